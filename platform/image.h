@@ -1,0 +1,30 @@
+// Images: decoded from embedded PNG data, cut into pieces, freed.
+#pragma once
+#include "platform/types.h"
+
+namespace plk {
+
+// Decodes a PNG of `length` bytes from memory (interlaced or not, 8-bit RGB or
+// indexed, grey or palette expanded to 8-bit RGB, no gamma correction) into image
+// `number`, or into a new image when number is -1. Returns the image, 0 on failure
+// (also for truncated or corrupt data: the decoder never reads past `length`).
+// Called by the loaders.
+ImageHandle loadImage(int number, const unsigned char* data, std::size_t length);
+
+// A new image (number -1) holding a copy of the rectangle; 0 on failure. Called by
+// loadGlyphs and loadGameData.
+ImageHandle cutImage(ImageHandle image, int number, int x, int y, int width, int height);
+
+// Releases an image. Called by the loaders for the sheets they have cut.
+void freeImage(ImageHandle image);
+// Releases every image. Called by shutdown.
+void freeAllImages();
+
+// What drawImage takes for an image. Called by drawText and the screens.
+ImageHandle imageHandle(ImageHandle image);
+
+// Size of an image in pixels, 0 when there is none. Called by tests and tools.
+int imageWidth(ImageHandle image);
+int imageHeight(ImageHandle image);
+
+}  // namespace plk

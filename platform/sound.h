@@ -1,0 +1,36 @@
+// Sound: whole sounds decoded from memory, mixed together on one output device.
+#pragma once
+#include "platform/types.h"
+
+namespace plk {
+
+// Opens the sound output; true on success. Called by mainLoop at start-up.
+bool initSound();
+// Stops and releases every sound, then closes the output. Called by shutdown.
+void closeSound();
+
+// Decodes an Ogg Vorbis stream of `length` bytes whole to 16-bit PCM; a handle, 0 on
+// failure (also for truncated or corrupt data). Called by loadGameData.
+SoundHandle loadSound(const unsigned char* data, std::size_t length);
+
+// Stops the sound if it plays, rewinds it, sets its volume (-1 keeps it) and plays it
+// once. `loop` is 0. Called by resetRound and registerMiss.
+void playSound(SoundHandle sound, int loop, int volume);
+// Sets the volume, clamped to 0..100: amplitude volume/100, 0 is silence; the position
+// is left alone. Called by the judgement and the game-over screen.
+void setSoundVolume(SoundHandle sound, int volume);
+// Stops the sound and rewinds it. Called by the screens.
+void stopSound(SoundHandle sound);
+
+// The frame being heard, in sample frames from the start; never goes backwards while
+// the sound plays; its length once it has ended, until stopped or played again.
+// Called by the beat clock.
+int soundPosition(SoundHandle sound);
+// The sample rate in Hz, 0 for no sound. Called by loadGameData.
+int soundFrequency(SoundHandle sound);
+// 1 while the sound plays, 0 when stopped or ended. Called by the play screen.
+int soundStatus(SoundHandle sound);
+// The length in sample frames, 0 for no sound. Called by tests and tools.
+int soundLength(SoundHandle sound);
+
+}  // namespace plk
