@@ -1,0 +1,63 @@
+#include "game/main_loop.h"
+
+#include "content/embedded_assets.h"
+#include "content/title_art.h"
+#include "game/display_mode.h"
+#include "game/keys.h"
+#include "game/mouse_state.h"
+#include "game/run_frame.h"
+#include "game/shutdown.h"
+#include "platform/display.h"
+#include "platform/input.h"
+#include "platform/sound.h"
+#include "platform/window.h"
+
+namespace plk {
+
+void startUp() {
+    if (!initDisplay() || !initKeyboard()) failAndExit("Can't initialise graphics");
+    if (!initSound()) failAndExit("Can't initialise audio");
+    setWindowIcon(icon48Item.data, icon48Item.size);
+    openDisplay();
+    loadGlyphs();
+    loadTitleArt();
+}
+
+bool runMainFrame() {
+    bool quitRequested = false;
+
+    // Drain every pending event; a close request only ends the loop after this frame.
+    for (int event = nextWindowEvent(); event != 0; event = nextWindowEvent()) {
+        if (event == WindowCloseEvent) quitRequested = true;
+        if (event == WindowMaximiseEvent && fullscreen == 0) toggleFullscreen();
+    }
+
+    pollKeyboard();
+    if (keyReleased(keyEscape) != 0) {
+        if (fullscreen != 0) {
+            toggleFullscreen();
+        } else {
+            quitRequested = true;
+        }
+    }
+    // A level test: holding both keys toggles again on every frame.
+    if (keyDown(keyLeftAlt) != 0 && keyDown(keyReturn) != 0) toggleFullscreen();
+
+    sampleMouse();
+    runFrame();
+
+    setScalingFilter(frameBufferSprite, smoothScaling == 1 ? 1 : 0);
+    drawSprite(frameBufferSprite, viewport.x, viewport.y);
+    presentFrame();
+    clearScreen(0);
+    return quitRequested;
+}
+
+void mainLoop() {
+    startUp();
+    while (!runMainFrame()) {
+    }
+    shutdown();
+}
+
+}  // namespace plk

@@ -1,0 +1,13 @@
+// The ways out of the program.
+#pragma once
+
+namespace plk {
+
+// Releases the platform services (sounds and sound output, keyboard, screen and
+// display, windows, images) and ends the process with exit code 0.
+[[noreturn]] void shutdown();
+// Shows the error message (title "Error"), releases everything as shutdown does and
+// ends the process with exit code 1: a failed start is not a success.
+[[noreturn]] void failAndExit(const char* message);
+
+}  // namespace plk
