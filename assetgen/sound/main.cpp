@@ -1,0 +1,99 @@
+// assetgen_sound OUTDIR: composes the song, renders its two mixes and the miss
+// buzz, and writes mainTrack.ogg, altTrack.ogg and missSound.ogg into OUTDIR,
+// printing how long the render and the encoding took.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "assetgen/common/chart.h"
+#include "assetgen/sound/miss_buzz.h"
+#include "assetgen/sound/mixdown.h"
+#include "assetgen/sound/vorbis_check.h"
+#include "assetgen/sound/vorbis_writer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr long trackBitrate = 48000;   // bit/s: gives block sizes 256 and 2048
+constexpr long buzzBitrate = 64000;    // bit/s
+constexpr int mainSerial = 0x504C4B31; // fixed stream serials, so the bytes never change
+constexpr int altSerial = 0x504C4B32;
+constexpr int buzzSerial = 0x504C4B33;
+constexpr float mixTarget = 0.70f;     // peak before encoding, about -3.1 dBFS
+constexpr float peakLimit = 0.891f;    // -1 dBFS: the most a decoded sample may reach
+constexpr int maxAttempts = 4;
+
+double secondsSince(Clock::time_point t) {
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+double dbfs(double v) { return 20.0 * std::log10(std::max(v, 1e-9)); }
+
+bool writeFile(const std::string& path, const std::vector<unsigned char>& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace plk::gen;
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: assetgen_sound OUTDIR\n");
+        return 2;
+    }
+    const std::string dir = argv[1];
+    const Clock::time_point start = Clock::now();
+
+    const SongRender song = renderSong();
+    const std::vector<float> buzz = renderMissBuzz();
+    const double renderSeconds = secondsSince(start);
+
+    // Both mixes get one and the same gain, so they stay identical below 150 Hz.
+    // If the codec pushes a decoded peak past -1 dBFS, lower the gain and encode again.
+    const Clock::time_point encodeStart = Clock::now();
+    float gain = mixTarget / mixPeak(song);
+    std::vector<unsigned char> mainBytes, altBytes;
+    DecodedCheck mainCheck{}, altCheck{};
+    for (int attempt = 0; attempt < maxAttempts; ++attempt) {
+        std::thread altThread([&] {
+            altBytes = encodeVorbis(altMix(song, gain), VorbisForm{trackBitrate, altSerial, {encoderComment}});
+            altCheck = decodeCheck(altBytes);
+        });
+        mainBytes = encodeVorbis(mainMix(song, gain), VorbisForm{trackBitrate, mainSerial, {encoderComment}});
+        mainCheck = decodeCheck(mainBytes);
+        altThread.join();
+        const float peak = std::max(mainCheck.peak, altCheck.peak);
+        if (peak <= peakLimit) break;
+        gain *= 0.97f * peakLimit / peak;
+    }
+    const std::vector<unsigned char> buzzBytes = encodeVorbis(buzz, VorbisForm{buzzBitrate, buzzSerial, {}});
+    const DecodedCheck buzzCheck = decodeCheck(buzzBytes);
+    const double encodeSeconds = secondsSince(encodeStart);
+
+    if (!writeFile(dir + "/mainTrack.ogg", mainBytes) || !writeFile(dir + "/altTrack.ogg", altBytes) ||
+        !writeFile(dir + "/missSound.ogg", buzzBytes)) {
+        std::fprintf(stderr, "assetgen_sound: cannot write into %s\n", dir.c_str());
+        return 1;
+    }
+    if (mainCheck.frames != songFrames || altCheck.frames != songFrames || buzzCheck.frames != buzzFrames ||
+        std::max(mainCheck.peak, altCheck.peak) > peakLimit) {
+        std::fprintf(stderr, "assetgen_sound: the encoded sounds do not have their forms\n");
+        return 1;
+    }
+    std::printf("assetgen_sound: main %zu bytes, peak %.2f dBFS, rms %.2f dBFS\n", mainBytes.size(),
+                dbfs(mainCheck.peak), dbfs(mainCheck.rms));
+    std::printf("assetgen_sound: alt %zu bytes, peak %.2f dBFS, rms %.2f dBFS\n", altBytes.size(),
+                dbfs(altCheck.peak), dbfs(altCheck.rms));
+    std::printf("assetgen_sound: buzz %zu bytes, peak %.2f dBFS, rms %.2f dBFS\n", buzzBytes.size(),
+                dbfs(buzzCheck.peak), dbfs(buzzCheck.rms));
+    std::printf("assetgen_sound: render %.2f s, encode and check %.2f s, total %.2f s\n", renderSeconds,
+                encodeSeconds, secondsSince(start));
+    return 0;
+}

@@ -1,0 +1,59 @@
+// The lead: a bright two-operator FM pluck, one note on each beat of the chart.
+// The note is struck hard and gone well within its step (about -38 dB after 0.2 s),
+// so every press the player makes is heard as a clear attack of its own. The lead
+// is high-passed at 150 Hz and carries its own reverb, so the alternate mix, which
+// lacks this stem, keeps the same low end.
+#include <cmath>
+
+#include "assetgen/common/chart.h"
+#include "assetgen/sound/song_score.h"
+#include "assetgen/sound/stems.h"
+#include "assetgen/sound/synth.h"
+
+namespace plk::gen {
+
+namespace {
+
+constexpr double leadLevel = 0.36;
+constexpr double leadTau = 0.045;       // seconds: the pluck's decay
+constexpr double brightTau = 0.025;     // seconds: the fall of the FM index
+constexpr double modRatio = 2.0;        // modulator over carrier frequency
+constexpr double noteSeconds = 0.3;     // rendered length of a note
+constexpr double highPassHz = 150.0;    // keeps the lead out of the bass's register
+constexpr float reverbWet = 0.5f;       // the lead's room
+constexpr float reverbFeedback = 0.78f;
+constexpr float reverbDamping = 0.35f;
+
+void addLeadNote(std::vector<float>& out, int start, int pitch) {
+    const double dt = noteHz(pitch) / sampleRate;
+    const int frames = static_cast<int>(noteSeconds * sampleRate);
+    double carrier = 0.0, modulator = 0.0, tine = 0.0;
+    for (int i = 0; i < frames && start + i < songFrames; ++i) {
+        const double t = static_cast<double>(i) / sampleRate;
+        const double index = 0.5 + 2.2 * decayLevel(t, brightTau);
+        const double m = std::sin(twoPi * modulator);
+        const double fm = std::sin(twoPi * carrier + index * m);
+        // A short high partial on top gives the strike its ping.
+        const double ping = 0.18 * std::sin(twoPi * tine) * decayLevel(t, 0.012);
+        carrier = advancePhase(carrier, dt);
+        modulator = advancePhase(modulator, modRatio * dt);
+        tine = advancePhase(tine, 4.0 * dt);
+        const double attack = t < 0.0015 ? t / 0.0015 : 1.0;
+        const double tail = t > noteSeconds - 0.02 ? (noteSeconds - t) / 0.02 : 1.0;
+        out[start + i] += static_cast<float>(leadLevel * (fm + ping) * decayLevel(t, leadTau) * attack * tail);
+    }
+}
+
+}  // namespace
+
+std::vector<float> renderMelody() {
+    std::vector<float> dry(songFrames, 0.0f);
+    for (const MelodyNote& note : melodyNotes()) addLeadNote(dry, stepStart(note.step), note.pitch);
+    std::vector<float> out = dry;
+    addReverb(dry, out, reverbFeedback, reverbDamping, reverbWet);
+    biquadRun(highPass(highPassHz, 0.54), out);
+    biquadRun(highPass(highPassHz, 1.31), out);
+    return out;
+}
+
+}  // namespace plk::gen

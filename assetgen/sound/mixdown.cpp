@@ -1,0 +1,97 @@
+// Mixing the stems: the kick ducks the bass and the pad (in both mixes alike), the
+// drums' and pad's sends share one room, and the last second and a half fades out.
+#include "assetgen/sound/mixdown.h"
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+#include "assetgen/common/chart.h"
+#include "assetgen/sound/stems.h"
+#include "assetgen/sound/synth.h"
+
+namespace plk::gen {
+
+namespace {
+
+constexpr float duckDepth = 0.45f;     // how far the bass and pad dip under a kick
+constexpr double duckTau = 0.09;       // seconds for them to come back
+constexpr float roomWet = 0.45f;
+constexpr float roomFeedback = 0.82f;
+constexpr float roomDamping = 0.45f;
+constexpr double endFadeSeconds = 1.5;
+
+void fadeEnd(std::vector<float>& samples) {
+    const int n = static_cast<int>(endFadeSeconds * sampleRate);
+    const int from = static_cast<int>(samples.size()) - n;
+    for (int i = 0; i < n; ++i) {
+        const double x = 1.0 - static_cast<double>(i) / n;
+        samples[from + i] *= static_cast<float>(x * x);
+    }
+}
+
+}  // namespace
+
+std::vector<float> kickDucking(const std::vector<int>& kicks) {
+    std::vector<float> gain(songFrames, 1.0f);
+    for (int step : kicks) {
+        const int start = stepStart(step);
+        const int n = std::min(songFrames - start, static_cast<int>(6.0 * duckTau * sampleRate));
+        for (int i = 0; i < n; ++i) {
+            const double t = static_cast<double>(i) / sampleRate;
+            // A 4 ms slope into the dip keeps the pad from clicking.
+            const double into = std::min(1.0, t / 0.004);
+            const float g = 1.0f - duckDepth * static_cast<float>(into * std::exp(-t / duckTau));
+            gain[start + i] = std::min(gain[start + i], g);
+        }
+    }
+    return gain;
+}
+
+SongRender renderSong() {
+    std::vector<float> drums, drumSend(songFrames, 0.0f), bass, harmony, padSend(songFrames, 0.0f), melody;
+    std::thread drumThread([&] { drums = renderDrums(drumSend); });
+    std::thread harmonyThread([&] { harmony = renderHarmony(padSend); });
+    std::thread melodyThread([&] { melody = renderMelody(); });
+    bass = renderBass();
+    const std::vector<float> duck = kickDucking(kickSteps());
+    drumThread.join();
+    harmonyThread.join();
+
+    SongRender song;
+    song.shared.assign(songFrames, 0.0f);
+    std::vector<float> send(songFrames, 0.0f);
+    for (int i = 0; i < songFrames; ++i) {
+        song.shared[i] = drums[i] + duck[i] * (bass[i] + harmony[i]);
+        send[i] = drumSend[i] + duck[i] * padSend[i];
+    }
+    addReverb(send, song.shared, roomFeedback, roomDamping, roomWet);
+    melodyThread.join();
+    song.melody = std::move(melody);
+    fadeEnd(song.shared);
+    fadeEnd(song.melody);
+    return song;
+}
+
+std::vector<float> mainMix(const SongRender& song, float gain) {
+    std::vector<float> out(song.shared.size());
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = gain * (song.shared[i] + song.melody[i]);
+    return out;
+}
+
+std::vector<float> altMix(const SongRender& song, float gain) {
+    std::vector<float> out(song.shared.size());
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = gain * song.shared[i];
+    return out;
+}
+
+float mixPeak(const SongRender& song) {
+    float peak = 0.0f;
+    for (std::size_t i = 0; i < song.shared.size(); ++i) {
+        peak = std::max(peak, std::fabs(song.shared[i] + song.melody[i]));
+        peak = std::max(peak, std::fabs(song.shared[i]));
+    }
+    return peak;
+}
+
+}  // namespace plk::gen
