@@ -1,0 +1,145 @@
+// Ogg Vorbis decoding from memory through libvorbisfile, with a bounded reader.
+#include "platform/vorbis_decode.h"
+
+#include <ogg/ogg.h>
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace plk {
+namespace {
+
+// Largest number of frames reserved up front from the stream's own claim; a corrupt
+// granule position must not make us allocate gigabytes before decoding anything.
+constexpr ogg_int64_t MaxReservedFrames = 1 << 24;  // sample frames (about 6 min at 44.1 kHz)
+// Frames asked of ov_read_float per call.
+constexpr int ReadChunkFrames = 4096;  // sample frames
+
+struct MemoryReader {
+    const unsigned char* data;
+    std::size_t length;    // bytes
+    std::size_t position;  // bytes already read
+};
+
+std::size_t readMemory(void* destination, std::size_t size, std::size_t count, void* source) {
+    auto* reader = static_cast<MemoryReader*>(source);
+    if (size == 0) return 0;
+    std::size_t items = std::min(count, (reader->length - reader->position) / size);
+    std::memcpy(destination, reader->data + reader->position, items * size);
+    reader->position += items * size;
+    return items;
+}
+
+int seekMemory(void* source, ogg_int64_t offset, int whence) {
+    auto* reader = static_cast<MemoryReader*>(source);
+    ogg_int64_t base = 0;
+    if (whence == SEEK_CUR) base = static_cast<ogg_int64_t>(reader->position);
+    else if (whence == SEEK_END) base = static_cast<ogg_int64_t>(reader->length);
+    else if (whence != SEEK_SET) return -1;
+    ogg_int64_t target = base + offset;
+    if (target < 0 || target > static_cast<ogg_int64_t>(reader->length)) return -1;
+    reader->position = static_cast<std::size_t>(target);
+    return 0;
+}
+
+long tellMemory(void* source) {
+    return static_cast<long>(static_cast<MemoryReader*>(source)->position);
+}
+
+// Walks the Ogg pages (which checks every page's CRC): true when there is no damaged
+// or missing stretch and the last complete page ends the stream. libvorbisfile on its
+// own would quietly play a cut-off stream as a shorter sound.
+bool pagesIntactToTheEnd(const unsigned char* data, std::size_t length) {
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    bool intact = true;
+    bool sawEnd = false;
+    bool sawPage = false;
+    constexpr std::size_t FeedBytes = 65536;  // bytes handed to libogg at a time
+    std::size_t fed = 0;
+    while (intact) {
+        ogg_page page;
+        int result = ogg_sync_pageout(&sync, &page);
+        if (result == 1) {
+            sawPage = true;
+            sawEnd = ogg_page_eos(&page) != 0;
+            continue;
+        }
+        if (result < 0) {  // bytes skipped: a damaged page or garbage between pages
+            intact = false;
+            break;
+        }
+        if (fed == length) break;
+        std::size_t chunk = std::min(FeedBytes, length - fed);
+        char* buffer = ogg_sync_buffer(&sync, static_cast<long>(chunk));
+        if (buffer == nullptr) {
+            intact = false;
+            break;
+        }
+        std::memcpy(buffer, data + fed, chunk);
+        ogg_sync_wrote(&sync, static_cast<long>(chunk));
+        fed += chunk;
+    }
+    ogg_sync_clear(&sync);
+    return intact && sawPage && sawEnd;
+}
+
+std::int16_t toSample(float value) {
+    long scaled = std::lrint(value * 32768.0f);
+    return static_cast<std::int16_t>(std::clamp(scaled, -32768L, 32767L));
+}
+
+}  // namespace
+
+bool decodeVorbis(const unsigned char* data, std::size_t length, DecodedSound& out) {
+    out.samples.clear();
+    out.rate = 0;
+    if (data == nullptr || length == 0) return false;
+    if (!pagesIntactToTheEnd(data, length)) return false;
+
+    MemoryReader reader{data, length, 0};
+    ov_callbacks callbacks{readMemory, seekMemory, nullptr, tellMemory};
+    OggVorbis_File file;
+    if (ov_open_callbacks(&reader, &file, nullptr, 0, callbacks) != 0) return false;
+
+    const vorbis_info* info = ov_info(&file, -1);
+    bool ok = info != nullptr && info->rate > 0 && info->channels > 0;
+    if (ok) {
+        out.rate = static_cast<int>(info->rate);
+        ogg_int64_t claimed = ov_pcm_total(&file, -1);
+        if (claimed > 0) out.samples.reserve(static_cast<std::size_t>(std::min(claimed, MaxReservedFrames)));
+    }
+    while (ok) {
+        float** channels = nullptr;
+        int section = 0;
+        long frames = ov_read_float(&file, &channels, ReadChunkFrames, &section);
+        if (frames == 0) break;
+        if (frames < 0) {
+            ok = false;
+            break;
+        }
+        const vorbis_info* now = ov_info(&file, section);
+        if (now == nullptr || now->rate != info->rate) {  // a chained stream at another rate
+            ok = false;
+            break;
+        }
+        int count = now->channels;
+        for (long i = 0; i < frames; ++i) {
+            float sum = 0.0f;
+            for (int c = 0; c < count; ++c) sum += channels[c][i];
+            out.samples.push_back(toSample(sum / static_cast<float>(count)));
+        }
+    }
+    ov_clear(&file);
+    if (!ok || out.samples.empty()) {
+        out.samples.clear();
+        out.rate = 0;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace plk

@@ -1,0 +1,20 @@
+// Ogg Vorbis decoding from memory, shared by both backends.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace plk {
+
+// A whole sound decoded to mono 16-bit PCM.
+struct DecodedSound {
+    std::vector<std::int16_t> samples;  // one sample per frame
+    int rate = 0;                       // sample rate in Hz
+};
+
+// Decodes an Ogg Vorbis stream of `length` bytes whole; several channels are mixed
+// down to one. False for empty, truncated (no end-of-stream page) or corrupt data;
+// the reader never goes past `length`. Called by loadSound.
+bool decodeVorbis(const unsigned char* data, std::size_t length, DecodedSound& out);
+
+}  // namespace plk
