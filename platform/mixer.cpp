@@ -1,0 +1,227 @@
+// The portable mixer and the sound operations over it; the devices only fill buffers.
+#include "platform/mixer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "platform/sound.h"
+#include "platform/vorbis_decode.h"
+
+namespace plk {
+namespace {
+
+constexpr int MixChunkFrames = 512;  // sample frames summed in one pass over the sounds
+constexpr int GainOne = 65536;       // gain of unity in the 16.16 fixed point of the mix
+// Starts this close together form one group that the buffered device begins on the
+// same frame: the game starts its two tracks with two calls in a row, and a callback
+// landing between them must not put one a buffer ahead of the other.
+constexpr std::int64_t StartGroupNanos = 500000;  // ns
+
+struct MixerSound {
+    std::vector<std::int16_t> samples;  // mono PCM, one sample per frame
+    int rate = 0;                       // Hz
+    bool playing = false;
+    bool startPending = false;  // started, waiting for its group to close before mixing
+    int position = 0;    // frames mixed so far; the length once it has ended
+    int volume = 100;    // 0..100
+    int gain = GainOne;  // 16.16 fixed point amplitude of `volume`
+    int heardFloor = 0;  // last position reported while playing: it never goes back
+    int plays = 0;       // playSound calls since the load
+};
+
+std::mutex mixerLock;                  // held by every sound operation and every mix
+std::vector<MixerSound> mixerSounds;   // sound handle h is element h - 1
+bool deviceBuffered = false;           // the device keeps the last mixed buffer queued
+int deviceRate = 44100;                // Hz at which the device drains its buffer
+int deviceQueuedFrames = 0;            // frames left unheard right after the last mix
+std::int64_t deviceQueuedAt = 0;       // steady clock reading of the last mix, ns
+std::int64_t lastStartAt = 0;          // steady clock reading of the last playSound, ns
+
+// The sound of a handle, nullptr for none. Call with the lock held.
+MixerSound* findSound(SoundHandle sound) {
+    if (sound < 1 || static_cast<std::size_t>(sound) > mixerSounds.size()) return nullptr;
+    return &mixerSounds[static_cast<std::size_t>(sound) - 1];
+}
+
+int gainOf(int volume) {
+    return static_cast<int>(std::lround(volumeAmplitude(volume) * GainOne));
+}
+
+// Frames of the last mixed buffer that the device has not played yet at `nowNanos`.
+int queuedFramesAt(std::int64_t nowNanos) {
+    if (!deviceBuffered || deviceQueuedFrames <= 0) return 0;
+    double elapsed = static_cast<double>(nowNanos - deviceQueuedAt) * 1e-9;  // seconds
+    double played = std::max(0.0, elapsed) * deviceRate;
+    return std::max(0, deviceQueuedFrames - static_cast<int>(played));
+}
+
+void addSound(MixerSound& sound, std::int32_t* sum, int frames) {
+    int length = static_cast<int>(sound.samples.size());
+    int count = std::min(frames, length - sound.position);
+    const std::int16_t* source = sound.samples.data() + sound.position;
+    if (sound.gain == GainOne) {
+        for (int i = 0; i < count; ++i) sum[i] += source[i];
+    } else if (sound.gain != 0) {
+        for (int i = 0; i < count; ++i) sum[i] += (source[i] * sound.gain) >> 16;
+    }
+    sound.position += count;
+    if (sound.position >= length) {
+        sound.position = length;
+        sound.playing = false;
+    }
+}
+
+}  // namespace
+
+std::int64_t monotonicNanos() {
+    using namespace std::chrono;
+    return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+double volumeAmplitude(int volume) {
+    volume = std::clamp(volume, 0, 100);
+    if (volume == 0) return 0.0;
+    double decibels = 20.0 * std::log10(volume / 100.0);
+    // The tiny bias keeps exact values such as -20 dB from flooring to -20.01.
+    double floored = std::floor(decibels * 100.0 + 1e-9) / 100.0;
+    return std::pow(10.0, floored / 20.0);
+}
+
+void mixSounds(std::int16_t* out, int frames) { mixSoundsAt(out, frames, monotonicNanos()); }
+
+void mixSoundsAt(std::int16_t* out, int frames, std::int64_t nowNanos) {
+    std::lock_guard<std::mutex> hold(mixerLock);
+    // The headless device mixes only when the test says so: no group is ever split.
+    bool startsClosed = !deviceBuffered || nowNanos - lastStartAt >= StartGroupNanos;
+    for (MixerSound& sound : mixerSounds) {
+        if (startsClosed) sound.startPending = false;
+    }
+    for (int done = 0; done < frames; done += MixChunkFrames) {
+        int count = std::min(MixChunkFrames, frames - done);
+        std::int32_t sum[MixChunkFrames] = {};
+        for (MixerSound& sound : mixerSounds) {
+            if (sound.playing && !sound.startPending) addSound(sound, sum, count);
+        }
+        for (int i = 0; i < count; ++i) {
+            out[done + i] = static_cast<std::int16_t>(std::clamp(sum[i], -32768, 32767));
+        }
+    }
+    if (deviceBuffered && frames > 0) {
+        deviceQueuedFrames = frames;
+        deviceQueuedAt = nowNanos;
+    }
+}
+
+void mixerSetDeviceBuffering(bool buffered, int rate) {
+    std::lock_guard<std::mutex> hold(mixerLock);
+    deviceBuffered = buffered;
+    deviceRate = rate > 0 ? rate : 44100;
+    deviceQueuedFrames = 0;
+    deviceQueuedAt = 0;
+}
+
+void mixerReset() {
+    std::lock_guard<std::mutex> hold(mixerLock);
+    mixerSounds.clear();
+    lastStartAt = 0;
+    deviceQueuedFrames = 0;
+    deviceQueuedAt = 0;
+}
+
+SoundHandle loadSound(const unsigned char* data, std::size_t length) {
+    DecodedSound decoded;  // decoded outside the lock: the device keeps playing meanwhile
+    if (!decodeVorbis(data, length, decoded)) return 0;
+    return mixerAddSound(std::move(decoded.samples), decoded.rate);
+}
+
+SoundHandle mixerAddSound(std::vector<std::int16_t> samples, int rate) {
+    MixerSound sound;
+    sound.samples = std::move(samples);
+    sound.rate = rate;
+    std::lock_guard<std::mutex> hold(mixerLock);
+    mixerSounds.push_back(std::move(sound));
+    return static_cast<SoundHandle>(mixerSounds.size());
+}
+
+void playSound(SoundHandle handle, int /*loop*/, int volume) {
+    std::lock_guard<std::mutex> hold(mixerLock);
+    MixerSound* sound = findSound(handle);
+    if (sound == nullptr) return;
+    if (volume != -1) {
+        sound->volume = std::clamp(volume, 0, 100);
+        sound->gain = gainOf(sound->volume);
+    }
+    sound->position = 0;
+    sound->heardFloor = 0;
+    sound->playing = !sound->samples.empty();
+    sound->startPending = sound->playing;
+    lastStartAt = monotonicNanos();
+    ++sound->plays;
+}
+
+void setSoundVolume(SoundHandle handle, int volume) {
+    std::lock_guard<std::mutex> hold(mixerLock);
+    MixerSound* sound = findSound(handle);
+    if (sound == nullptr) return;
+    sound->volume = std::clamp(volume, 0, 100);
+    sound->gain = gainOf(sound->volume);
+}
+
+void stopSound(SoundHandle handle) {
+    std::lock_guard<std::mutex> hold(mixerLock);
+    MixerSound* sound = findSound(handle);
+    if (sound == nullptr) return;
+    sound->playing = false;
+    sound->startPending = false;
+    sound->position = 0;
+    sound->heardFloor = 0;
+}
+
+int soundPosition(SoundHandle sound) { return soundPositionAt(sound, monotonicNanos()); }
+
+int soundPositionAt(SoundHandle handle, std::int64_t nowNanos) {
+    std::lock_guard<std::mutex> hold(mixerLock);
+    MixerSound* sound = findSound(handle);
+    if (sound == nullptr) return 0;
+    if (!sound->playing) return sound->position;  // 0 when stopped, the length once ended
+    int heard = std::max(0, sound->position - queuedFramesAt(nowNanos));
+    heard = std::max(heard, sound->heardFloor);
+    sound->heardFloor = heard;
+    return heard;
+}
+
+int soundFrequency(SoundHandle handle) {
+    std::lock_guard<std::mutex> hold(mixerLock);
+    MixerSound* sound = findSound(handle);
+    return sound == nullptr ? 0 : sound->rate;
+}
+
+int soundStatus(SoundHandle handle) {
+    std::lock_guard<std::mutex> hold(mixerLock);
+    MixerSound* sound = findSound(handle);
+    return sound != nullptr && sound->playing ? 1 : 0;
+}
+
+int soundLength(SoundHandle handle) {
+    std::lock_guard<std::mutex> hold(mixerLock);
+    MixerSound* sound = findSound(handle);
+    return sound == nullptr ? 0 : static_cast<int>(sound->samples.size());
+}
+
+int mixerSoundVolume(SoundHandle handle) {
+    std::lock_guard<std::mutex> hold(mixerLock);
+    MixerSound* sound = findSound(handle);
+    return sound == nullptr ? -1 : sound->volume;
+}
+
+int mixerPlayCount(SoundHandle handle) {
+    std::lock_guard<std::mutex> hold(mixerLock);
+    MixerSound* sound = findSound(handle);
+    return sound == nullptr ? 0 : sound->plays;
+}
+
+}  // namespace plk

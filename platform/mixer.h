@@ -1,0 +1,51 @@
+// The portable mixer behind the sound operations: the table of decoded sounds and the
+// sum that the output device plays. The devices (SDL and headless) only hand it
+// buffers to fill; every sound operation and every mix take the one mixer lock.
+#pragma once
+#include <cstdint>
+#include <vector>
+#include "platform/types.h"
+
+namespace plk {
+
+// Adds an already decoded mono sound at `rate` Hz to the table; its handle. Called by
+// loadSound and tests that need exact samples.
+SoundHandle mixerAddSound(std::vector<std::int16_t> samples, int rate);
+
+// Sums `frames` sample frames of every playing sound into `out` (mono 16-bit,
+// saturated) and moves their positions on; a sound that reaches its end stops there.
+// Called by the devices (the SDL audio callback, headlessAdvanceAudio).
+void mixSounds(std::int16_t* out, int frames);
+// The same at a given reading of the steady clock, in nanoseconds. Called by mixSounds
+// and tests.
+void mixSoundsAt(std::int16_t* out, int frames, std::int64_t nowNanos);
+
+// How the device plays what it has been given. Buffered: each mixed buffer waits in
+// the device and drains at `rate` Hz, so the heard position lags what was mixed by
+// what is still queued (the SDL device). Unbuffered: heard as soon as it is mixed
+// (the headless device). Called by initSound and tests.
+void mixerSetDeviceBuffering(bool buffered, int rate);
+
+// The frame being heard at a given reading of the steady clock, in nanoseconds.
+// Called by soundPosition and tests.
+int soundPositionAt(SoundHandle sound, std::int64_t nowNanos);
+
+// The steady clock in nanoseconds. Called by the mixer and the SDL device.
+std::int64_t monotonicNanos();
+
+// The amplitude of a volume: volume/100 as decibels floored to 0.01 dB, 0 for
+// silence; clamped to 0..100. Called by the mixer and tests.
+double volumeAmplitude(int volume);
+
+// The volume a sound is set to (0..100), -1 for no such sound. Called by the headless
+// device.
+int mixerSoundVolume(SoundHandle sound);
+// How many times playSound has started the sound since it was loaded, 0 for no such
+// sound. Called by the headless device.
+int mixerPlayCount(SoundHandle sound);
+
+// Releases every sound and forgets the device's timing. Called by closeSound and the
+// headless reset.
+void mixerReset();
+
+}  // namespace plk
