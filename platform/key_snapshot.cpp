@@ -1,0 +1,69 @@
+// The keyboard snapshot, the presses between snapshots and the per-key release latches.
+#include "platform/key_snapshot.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "platform/input.h"
+
+namespace plk {
+namespace {
+
+constexpr int AnyKey = -1;       // keyDown's code for "any of 0..254"
+constexpr int LastAnyCode = 254; // the highest code that "any key" looks at
+
+bool snapshotHeld[KeyCodeCount] = {};     // held at the last snapshot
+bool pressedSinceSnapshot[KeyCodeCount] = {};  // went down since the last snapshot
+bool releaseLatch[KeyCodeCount] = {};     // seen held by keyReleased, not yet reported
+bool snapshotValid = false;               // the last snapshot succeeded
+
+bool validCode(int code) { return code >= 0 && code < KeyCodeCount; }
+
+}  // namespace
+
+void noteKeyPressed(int code) {
+    if (validCode(code)) pressedSinceSnapshot[code] = true;
+}
+
+void takeKeySnapshot(const bool held[KeyCodeCount], bool focused) {
+    for (int code = 0; code < KeyCodeCount; ++code) {
+        snapshotHeld[code] = focused && (held[code] || pressedSinceSnapshot[code]);
+        pressedSinceSnapshot[code] = false;
+    }
+    snapshotValid = true;
+}
+
+void failKeySnapshot() { snapshotValid = false; }
+
+void resetKeySnapshot() {
+    std::fill(std::begin(snapshotHeld), std::end(snapshotHeld), false);
+    std::fill(std::begin(pressedSinceSnapshot), std::end(pressedSinceSnapshot), false);
+    std::fill(std::begin(releaseLatch), std::end(releaseLatch), false);
+    snapshotValid = false;
+}
+
+int keyDown(int code) {
+    if (!snapshotValid) return 0;
+    if (code == AnyKey) {
+        for (int c = 0; c <= LastAnyCode; ++c) {
+            if (snapshotHeld[c]) return 1;
+        }
+        return 0;
+    }
+    return validCode(code) && snapshotHeld[code] ? 1 : 0;
+}
+
+int keyReleased(int code) {
+    if (!snapshotValid || !validCode(code)) return 0;
+    if (snapshotHeld[code]) {
+        releaseLatch[code] = true;
+        return 0;
+    }
+    if (releaseLatch[code]) {
+        releaseLatch[code] = false;
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace plk
