@@ -1,0 +1,173 @@
+// Software drawing on a sprite's or an image's pixels: plain and filter modes, boxes,
+// unscaled and scaled image draws and pixel reads, all clipped to the target.
+#include "platform/drawing.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/resample.h"
+#include "platform/surfaces.h"
+
+namespace plk {
+namespace {
+
+constexpr int TargetSprite = 0;  // DrawTarget kinds
+constexpr int TargetImage = 1;
+
+Colour keepTarget(std::int32_t, std::int32_t, Colour, Colour target) { return target; }
+
+// The drawing in progress; a target of kind -1 is no drawing at all.
+DrawTarget target{-1, 0};
+int mode = DrawPlain;
+PixelFilter filter = keepTarget;
+
+// Reused by scaled draws so that a frame's draws allocate nothing once warmed up.
+ResampleTaps columnTaps;
+struct CachedRow {
+    int row = -1;  // the source row it holds, -1 for none
+    std::vector<Colour> pixels;
+};
+CachedRow upperRow, lowerRow;
+Surface selfCopy;  // the source when an image is drawn onto itself
+
+// A rectangle clipped to the target: columns x0..x1-1, rows y0..y1-1; empty when x0 >= x1.
+struct Clip {
+    int x0, y0, x1, y1;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
+Clip clipTo(const Surface& s, int x, int y, int width, int height) {
+    const long long x1 = std::min<long long>(static_cast<long long>(x) + width, s.width);
+    const long long y1 = std::min<long long>(static_cast<long long>(y) + height, s.height);
+    return Clip{std::max(x, 0), std::max(y, 0), static_cast<int>(std::max<long long>(x1, 0)),
+                static_cast<int>(std::max<long long>(y1, 0))};
+}
+
+Surface* targetSurface() {
+    if (target.kind == TargetSprite) return spriteSurface(target.number);
+    if (target.kind == TargetImage) return imageSurface(target.number);
+    return nullptr;
+}
+
+// The image to draw from; a copy of it when it is also the target.
+const Surface* sourceFor(ImageHandle image, const Surface* into) {
+    const Surface* source = imageSurface(image);
+    if (source != nullptr && source == into) {
+        selfCopy = *source;
+        return &selfCopy;
+    }
+    return source;
+}
+
+void fillCachedRow(CachedRow& cache, const Surface& source, int row) {
+    cache.pixels.resize(columnTaps.first.size());
+    resampleRow(source, row, columnTaps, cache.pixels.data());
+    cache.row = row;
+}
+
+}  // namespace
+
+DrawTarget spriteTarget(int sprite) { return DrawTarget{TargetSprite, sprite}; }
+
+DrawTarget imageTarget(ImageHandle image) { return DrawTarget{TargetImage, image}; }
+
+void beginDrawing(DrawTarget where) {
+    target = where;
+    mode = DrawPlain;
+    filter = keepTarget;
+}
+
+void endDrawing() {
+    target = DrawTarget{-1, 0};
+    mode = DrawPlain;
+    filter = keepTarget;
+}
+
+void setDrawingMode(int newMode) { mode = newMode == DrawFilter ? DrawFilter : DrawPlain; }
+
+void setPixelFilter(PixelFilter newFilter) { filter = newFilter != nullptr ? newFilter : keepTarget; }
+
+void fillBox(int x, int y, int width, int height, Colour colour) {
+    Surface* into = targetSurface();
+    if (into == nullptr || width <= 0 || height <= 0) return;
+    const Clip c = clipTo(*into, x, y, width, height);
+    if (c.empty()) return;
+    for (int row = c.y0; row < c.y1; ++row) {
+        Colour* line = &into->pixels[static_cast<std::size_t>(row) * into->width];
+        std::fill(line + c.x0, line + c.x1, colour);
+    }
+}
+
+void drawImage(ImageHandle image, int x, int y) {
+    Surface* into = targetSurface();
+    if (into == nullptr) return;
+    const Surface* from = sourceFor(image, into);
+    if (from == nullptr) return;
+    const Clip c = clipTo(*into, x, y, from->width, from->height);
+    if (c.empty()) return;
+
+    const int span = c.x1 - c.x0;
+    for (int row = c.y0; row < c.y1; ++row) {
+        const Colour* source = &from->pixels[static_cast<std::size_t>(row - y) * from->width + (c.x0 - x)];
+        Colour* line = &into->pixels[static_cast<std::size_t>(row) * into->width + c.x0];
+        if (mode == DrawPlain) {
+            std::copy(source, source + span, line);
+        } else {
+            for (int k = 0; k < span; ++k) line[k] = filter(c.x0 + k, row, source[k] | OpaqueAlpha, line[k]);
+        }
+    }
+}
+
+void drawImage(ImageHandle image, int x, int y, int width, int height) {
+    Surface* into = targetSurface();
+    if (into == nullptr || width <= 0 || height <= 0) return;
+    const Surface* from = sourceFor(image, into);
+    if (from == nullptr) return;
+    if (width == from->width && height == from->height) {
+        drawImage(image, x, y);
+        return;
+    }
+    const Clip c = clipTo(*into, x, y, width, height);
+    if (c.empty()) return;
+
+    // Only the visible part is resampled: output columns c.x0 - x .. c.x1 - x - 1.
+    computeTaps(from->width, width, c.x0 - x, c.x1 - x, columnTaps);
+    upperRow.row = lowerRow.row = -1;
+    const int span = c.x1 - c.x0;
+    for (int row = c.y0; row < c.y1; ++row) {
+        int top = 0, bottom = 0, weight = 0;
+        tapAt(from->height, height, row - y, top, bottom, weight);
+        if (upperRow.row != top) {
+            if (lowerRow.row == top) std::swap(upperRow, lowerRow);
+            else fillCachedRow(upperRow, *from, top);
+        }
+        if (lowerRow.row != bottom) fillCachedRow(lowerRow, *from, bottom);
+
+        const Colour* upper = upperRow.pixels.data();
+        const Colour* lower = lowerRow.pixels.data();
+        Colour* line = &into->pixels[static_cast<std::size_t>(row) * into->width + c.x0];
+        if (mode == DrawPlain) {
+            for (int k = 0; k < span; ++k) line[k] = blendColours(upper[k], lower[k], weight) | OpaqueAlpha;
+        } else {
+            for (int k = 0; k < span; ++k) {
+                line[k] = filter(c.x0 + k, row, blendColours(upper[k], lower[k], weight) | OpaqueAlpha, line[k]);
+            }
+        }
+    }
+}
+
+Colour readPixel(int x, int y) {
+    const Surface* from = targetSurface();
+    if (from == nullptr || x < 0 || y < 0 || x >= from->width || y >= from->height) return 0;
+    return from->pixels[static_cast<std::size_t>(y) * from->width + x] & ColourBits;
+}
+
+void resetDrawing() {
+    endDrawing();
+    columnTaps = ResampleTaps{};
+    upperRow = CachedRow{};
+    lowerRow = CachedRow{};
+    selfCopy = Surface{};
+}
+
+}  // namespace plk

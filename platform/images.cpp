@@ -1,0 +1,50 @@
+// The image service: decoding, cutting and freeing images.
+#include "platform/image.h"
+
+#include "platform/surfaces.h"
+
+namespace plk {
+
+ImageHandle loadImage(int number, const unsigned char* data, std::size_t length) {
+    if (number != -1 && (number <= 0 || number > MaxImageNumber)) return 0;
+    Surface decoded;
+    if (!decodePng(data, length, decoded)) return 0;
+    return storeImage(number, std::move(decoded));
+}
+
+ImageHandle cutImage(ImageHandle image, int number, int x, int y, int width, int height) {
+    const Surface* source = imageSurface(image);
+    if (source == nullptr || width <= 0 || height <= 0) return 0;
+    // Only a rectangle wholly inside the image is cut; anything else is refused.
+    const long long right = static_cast<long long>(x) + width;
+    const long long bottom = static_cast<long long>(y) + height;
+    if (x < 0 || y < 0 || right > source->width || bottom > source->height) return 0;
+
+    Surface piece;
+    piece.width = width;
+    piece.height = height;
+    piece.pixels.resize(static_cast<std::size_t>(width) * height);
+    for (int row = 0; row < height; ++row) {
+        const Colour* from = &source->pixels[static_cast<std::size_t>(y + row) * source->width + x];
+        std::copy(from, from + width, &piece.pixels[static_cast<std::size_t>(row) * width]);
+    }
+    return storeImage(number, std::move(piece));
+}
+
+void freeImage(ImageHandle image) { dropImage(image); }
+
+void freeAllImages() { dropAllImages(); }
+
+ImageHandle imageHandle(ImageHandle image) { return imageSurface(image) != nullptr ? image : 0; }
+
+int imageWidth(ImageHandle image) {
+    const Surface* s = imageSurface(image);
+    return s != nullptr ? s->width : 0;
+}
+
+int imageHeight(ImageHandle image) {
+    const Surface* s = imageSurface(image);
+    return s != nullptr ? s->height : 0;
+}
+
+}  // namespace plk

@@ -1,0 +1,36 @@
+// Bilinear resampling at pixel centres, row by row: the smoothing of scaled image
+// draws. Shared by both backends; not for game code.
+#pragma once
+#include <vector>
+
+#include "platform/surfaces.h"
+
+namespace plk {
+
+// For each output position of one axis: the two source positions it lies between and
+// the weight of the second, in 1/256.
+struct ResampleTaps {
+    std::vector<int> first;
+    std::vector<int> second;
+    std::vector<int> weight;
+};
+
+// Taps of output positions begin..end-1 when `sourceSize` pixels are stretched over
+// `targetSize`; entry k is output position begin + k. Reuses the vectors' storage.
+void computeTaps(int sourceSize, int targetSize, int begin, int end, ResampleTaps& taps);
+
+// The taps of a single output position.
+void tapAt(int sourceSize, int targetSize, int position, int& first, int& second, int& weight);
+
+// a towards b by weight/256, per channel, rounded; the alpha byte comes out 0.
+inline Colour blendColours(Colour a, Colour b, int weight) {
+    const Colour keep = static_cast<Colour>(256 - weight), take = static_cast<Colour>(weight);
+    const Colour redBlue = (((a & 0xFF00FFu) * keep + (b & 0xFF00FFu) * take + 0x800080u) >> 8) & 0xFF00FFu;
+    const Colour green = (((a & 0xFF00u) * keep + (b & 0xFF00u) * take + 0x8000u) >> 8) & 0xFF00u;
+    return redBlue | green;
+}
+
+// Source row `row` resampled across the columns of `columns` into out (one colour per tap).
+void resampleRow(const Surface& source, int row, const ResampleTaps& columns, Colour* out);
+
+}  // namespace plk

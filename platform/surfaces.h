@@ -1,0 +1,47 @@
+// The software pixels behind images and sprites, shared by both backends: what the
+// image, drawing and display services tell each other; not for game code.
+#pragma once
+#include <vector>
+
+#include "platform/types.h"
+
+namespace plk {
+
+// A rectangle of 32-bit colours (red in the low byte), row-major, top row first.
+struct Surface {
+    int width = 0;
+    int height = 0;
+    std::vector<Colour> pixels;
+};
+
+constexpr int MaxSprites = 8;             // sprite numbers 0..7; the game uses sprite 0
+constexpr int MaxSurfaceSide = 16384;     // pixels; larger images are refused
+constexpr int MaxImageNumber = 1 << 20;   // highest image number a caller may choose
+constexpr Colour OpaqueAlpha = 0xFF000000u;  // the alpha byte image pixels carry
+constexpr Colour ColourBits = 0x00FFFFFFu;   // red, green and blue without the alpha byte
+
+// Image `image`'s pixels, nullptr when there is no such image (surfaces.cpp).
+Surface* imageSurface(ImageHandle image);
+// Stores a surface as image `number` (replacing it), or as a new image when number
+// is -1; returns the handle, 0 when the number is not a valid one (surfaces.cpp).
+ImageHandle storeImage(int number, Surface&& surface);
+// Drops one image or every image (surfaces.cpp).
+void dropImage(ImageHandle image);
+void dropAllImages();
+
+// Sprite `sprite`'s pixels, nullptr when it does not exist (surfaces.cpp).
+Surface* spriteSurface(int sprite);
+// Makes sprite `sprite` a black width x height surface; false on a bad number or
+// size (surfaces.cpp).
+bool makeSpriteSurface(int sprite, int width, int height);
+// Drops every sprite: they belong to the screen (surfaces.cpp).
+void dropAllSprites();
+
+// Ends any drawing and forgets its mode and filter (drawing.cpp).
+void resetDrawing();
+
+// Decodes a PNG of `length` bytes into `out`, opaque RGB with alpha 255; false on any
+// fault in the data, which is then never read past its end (png_decode.cpp).
+bool decodePng(const unsigned char* data, std::size_t length, Surface& out);
+
+}  // namespace plk
