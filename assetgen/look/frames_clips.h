@@ -1,0 +1,28 @@
+// The sixteen clips of the animation sheet, one per row. Each gives the brightness
+// (0 dark, about 1 bright; the sheet levels it afterwards) of screen point (sx, sy),
+// sx in -2..2 left to right, sy in -1..1 bottom to top, at time t: frame f of the
+// row shows t = f / 16.
+#pragma once
+
+namespace plk::gen {
+
+using ClipShader = float (*)(float sx, float sy, float t);
+
+float shadeCloud(float sx, float sy, float t);       // row 0: billowing cloud, loops
+float shadeSpeaker(float sx, float sy, float t);     // a speaker cone pumping
+float shadeRecord(float sx, float sy, float t);      // a spinning record
+float shadeTunnel(float sx, float sy, float t);      // a flight down a lit tunnel
+float shadeDancer(float sx, float sy, float t);      // a dancer under a spotlight
+float shadeWaves(float sx, float sy, float t);       // sea waves under a low sun
+float shadeCity(float sx, float sy, float t);        // a flight over city lights
+float shadeCrystal(float sx, float sy, float t);     // a rotating crystal
+float shadeCymbal(float sx, float sy, float t);      // a struck cymbal wobbling
+float shadeBalls(float sx, float sy, float t);       // balls bouncing on a stage
+float shadeColumns(float sx, float sy, float t);     // light shafts between pillars
+float shadeKnot(float sx, float sy, float t);        // a spinning ring sculpture
+float shadeBlobs(float sx, float sy, float t);       // merging liquid blobs
+float shadeHills(float sx, float sy, float t);       // a flight over hills at dusk
+float shadeDrum(float sx, float sy, float t);        // a drumstick striking a drum
+float shadeEqualiser(float sx, float sy, float t);   // bars of a level meter, dancing
+
+}  // namespace plk::gen

@@ -1,0 +1,65 @@
+// Row 0: a bright cloud billowing against a darker sky. Every noise octave drifts
+// round its own small circle a whole number of times per clip, so frame 15 flows
+// back into frame 0 and the loop has no seam.
+#include "assetgen/look/frames_clips.h"
+#include "assetgen/look/frames_math.h"
+
+namespace plk::gen {
+namespace {
+
+constexpr int cloudOctaves = 5;
+constexpr int cloudSteps = 40;          // samples along a view ray
+constexpr float slabNear = -1.6f, slabFar = 2.2f;  // depth range of the cloud, world units
+constexpr float absorption = 2.4f;      // light lost per unit density and distance
+// Per octave: turns of its drift per loop, drift radius, phase.
+constexpr float octaveTurns[cloudOctaves] = {1, 1, 2, 2, 3};
+constexpr float octaveRadius[cloudOctaves] = {0.55f, 0.45f, 0.35f, 0.3f, 0.25f};
+constexpr float octavePhase[cloudOctaves] = {0.0f, 2.1f, 4.2f, 1.3f, 5.1f};
+
+float cloudDensity(Vec3 p, float t, int octaves) {
+    const float angle = tau * t;
+    Vec3 q = p * 0.85f;
+    float sum = 0, amplitude = 0.5f, norm = 0;
+    for (int k = 0; k < octaves; ++k) {
+        const float a = angle * octaveTurns[k] + octavePhase[k];
+        const Vec3 drift = Vec3{std::cos(a), 0.6f * std::sin(a), std::sin(a)} * octaveRadius[k];
+        sum += amplitude * valueNoise(q + drift);
+        norm += amplitude;
+        q = Vec3{q.x * 2.07f + 3.3f, q.y * 2.07f - 1.9f, q.z * 2.07f + 0.7f};
+        amplitude *= 0.5f;
+    }
+    const float n = sum / norm;
+    // Heaped cumulus: dense low down, thinning into lumpy tops against the sky.
+    const float height = p.y + 0.9f + 0.25f * std::sin(p.x * 0.8f + angle) - 0.35f * std::cos(p.x * 0.45f);
+    const float shape = 1.0f - std::max(height, 0.0f) / 1.9f;
+    return std::max(0.0f, (n - 0.62f + 0.5f * shape) * 4.0f);
+}
+
+}  // namespace
+
+float shadeCloud(float sx, float sy, float t) {
+    const Vec3 eye{0, -0.15f, -4.2f};
+    const Vec3 dir = normalize(Vec3{sx * 0.62f, sy * 0.62f + 0.05f, 1.6f});
+    const Vec3 toSun = normalize(Vec3{-0.45f, 0.8f, -0.5f});
+    const float sky = 0.12f + 0.16f * clamp01(sy * 0.5f + 0.5f);
+    const float start = (slabNear - eye.z) / dir.z, end = (slabFar - eye.z) / dir.z;
+    const float stepLength = (end - start) / cloudSteps;
+    float transmit = 1, light = 0;
+    // A fixed per-ray jitter would crawl; a screen-space one dithers the steps evenly.
+    const float jitter = hashUnit(std::uint32_t((sx + 2) * 9973.0f) * 31U + std::uint32_t((sy + 1) * 7919.0f)) ;
+    for (int i = 0; i < cloudSteps && transmit > 0.02f; ++i) {
+        const Vec3 p = eye + dir * (start + (i + jitter) * stepLength);
+        const float d = cloudDensity(p, t, cloudOctaves);
+        if (d <= 0) continue;
+        const float towardSun = cloudDensity(p + toSun * 0.25f, t, 3) * 0.25f +
+                                cloudDensity(p + toSun * 0.7f, t, 3) * 0.45f;
+        const float sunLight = std::exp(-towardSun * absorption * 1.2f);
+        const float skyLight = 0.35f + 0.25f * clamp01(p.y * 0.5f + 0.5f);
+        const float absorbed = 1 - std::exp(-d * absorption * stepLength);
+        light += transmit * absorbed * (1.15f * sunLight + skyLight * 0.45f);
+        transmit *= 1 - absorbed;
+    }
+    return light + transmit * sky;
+}
+
+}  // namespace plk::gen

@@ -1,0 +1,210 @@
+// Clips of moving bodies on a stage: a dancer, bouncing balls, a spinning ring
+// sculpture, merging blobs and a rotating crystal.
+#include "assetgen/look/frames_clips.h"
+#include "assetgen/look/frames_march.h"
+
+namespace plk::gen {
+namespace {
+
+// A stage: floor at y 0 and a back wall at z 4.
+float stage(Vec3 p) { return std::min(p.y, 4.0f - p.z); }
+
+// The brightness of a lit stage point with a spotlight pool centred at (cx, cz).
+float spotPool(Vec3 p, float cx, float cz, float width) {
+    return 0.15f + std::exp(-((p.x - cx) * (p.x - cx) + (p.z - cz) * (p.z - cz)) / width);
+}
+
+// Haze lit by a spotlight falling straight down onto (cx, cz): a few samples along
+// the ray of how close they pass to the beam's axis.
+float beamHaze(Ray ray, float hit, float cx, float cz, float radius) {
+    float glow = 0;
+    const float far = hit > 0 ? hit : 12.0f;
+    constexpr int samples = 12;
+    for (int i = 0; i < samples; ++i) {
+        const Vec3 p = ray.origin + ray.direction * (far * (i + 0.5f) / samples);
+        const float spread = radius * (0.4f + 0.15f * (4.0f - p.y));  // wider near the floor
+        const float d = length2(p.x - cx, p.z - cz) / spread;
+        glow += std::exp(-d * d) * (p.y > 0 ? 1.0f : 0.0f);
+    }
+    return glow * far / samples;
+}
+
+}  // namespace
+
+// A dancer under a spotlight: hips swaying, arms swinging overhead and down, knees
+// bending on the beat; the camera circles slowly.
+float shadeDancer(float sx, float sy, float t) {
+    const float a = tau * t;  // one full move per clip
+    const float bounce = 0.08f * std::fabs(std::sin(2 * a));
+    const float sway = 0.18f * std::sin(a);
+    const Vec3 hip{sway, 1.0f - bounce, 0};
+    const Vec3 chest = hip + Vec3{-0.5f * sway, 0.62f, 0.05f * std::sin(2 * a)};
+    const Vec3 head = chest + Vec3{-0.3f * sway, 0.33f, 0};
+    const float lift = std::sin(a);  // left arm up while the right goes down
+    const Vec3 leftShoulder = chest + Vec3{-0.22f, -0.03f, 0}, rightShoulder = chest + Vec3{0.22f, -0.03f, 0};
+    const Vec3 leftElbow = leftShoulder + Vec3{-0.18f - 0.1f * lift, -0.2f + 0.45f * lift, -0.05f};
+    const Vec3 leftHand = leftElbow + Vec3{-0.05f - 0.1f * lift, -0.15f + 0.5f * lift, -0.1f};
+    const Vec3 rightElbow = rightShoulder + Vec3{0.18f - 0.1f * lift, -0.2f - 0.45f * lift + 0.25f, -0.05f};
+    const Vec3 rightHand = rightElbow + Vec3{0.2f, 0.3f - 0.45f * lift, -0.1f};
+    const float kneeUp = std::max(0.0f, std::sin(2 * a + 0.6f));
+    const Vec3 leftFoot{-0.22f, 0.04f, 0.0f}, rightFoot{0.25f + 0.1f * sway, 0.04f + 0.25f * kneeUp, -0.1f * kneeUp};
+    const Vec3 leftKnee = (hip + Vec3{-0.12f, 0, 0} + leftFoot) * 0.5f + Vec3{0, 0, -0.12f - bounce};
+    const Vec3 rightKnee = (hip + Vec3{0.12f, 0, 0} + rightFoot) * 0.5f + Vec3{0.05f, 0.1f * kneeUp, -0.15f - 0.2f * kneeUp};
+    auto body = [&](Vec3 p) {
+        float d = sdCapsule(p, hip, chest, 0.15f);
+        d = smoothMin(d, sdSphere(p - head, 0.13f), 0.05f);
+        d = smoothMin(d, sdCapsule(p, leftShoulder, leftElbow, 0.055f), 0.04f);
+        d = std::min(d, sdCapsule(p, leftElbow, leftHand, 0.045f));
+        d = smoothMin(d, sdCapsule(p, rightShoulder, rightElbow, 0.055f), 0.04f);
+        d = std::min(d, sdCapsule(p, rightElbow, rightHand, 0.045f));
+        d = smoothMin(d, sdCapsule(p, hip + Vec3{-0.1f, 0, 0}, leftKnee, 0.08f), 0.05f);
+        d = std::min(d, sdCapsule(p, leftKnee, leftFoot, 0.065f));
+        d = smoothMin(d, sdCapsule(p, hip + Vec3{0.1f, 0, 0}, rightKnee, 0.08f), 0.05f);
+        d = std::min(d, sdCapsule(p, rightKnee, rightFoot, 0.065f));
+        return d;
+    };
+    auto scene = [&](Vec3 p) { return std::min(body(p), stage(p)); };
+    const float orbit = -0.3f + 0.4f * t;
+    const Vec3 eye{3.4f * std::sin(orbit), 1.2f, -3.4f * std::cos(orbit)};
+    const Ray ray = cameraRay(eye, {0, 0.92f, 0}, 3.2f, sx, sy);
+    const float hit = march(scene, ray, 14);
+    const Vec3 toLight = normalize(Vec3{0.1f, 1.0f, -0.15f});
+    float value = 0.02f;
+    if (hit > 0) {
+        const Vec3 p = ray.origin + ray.direction * hit;
+        const Vec3 n = surfaceNormal(scene, p);
+        const bool isBody = body(p) < 0.01f;
+        const float albedo = isBody ? 0.75f : 0.35f * spotPool(p, 0, 0, 1.4f);
+        value = shadeSurface(scene, p, n, ray.direction, toLight, albedo, isBody ? 20.0f : 8.0f,
+                             isBody ? 0.35f : 0.05f);
+        if (!isBody && p.z > 3.9f) value = 0.05f + 0.1f * std::exp(-p.x * p.x * 0.4f);  // back wall
+    }
+    return value + 0.05f * beamHaze(ray, hit, 0, 0, 0.9f);
+}
+
+// Three balls bouncing out of step on a glossy stage floor, shadows racing under them.
+float shadeBalls(float sx, float sy, float t) {
+    struct Ball {
+        float x, z, radius, phase, height;
+    };
+    constexpr Ball balls[3] = {{-1.3f, 0.4f, 0.45f, 0.0f, 1.6f},
+                               {0.2f, -0.3f, 0.55f, 0.33f, 1.2f},
+                               {1.5f, 0.8f, 0.4f, 0.66f, 1.9f}};
+    Vec3 centres[3];
+    for (int i = 0; i < 3; ++i) {
+        const float phase = std::fmod(t * 2 + balls[i].phase, 1.0f);  // two bounces per clip
+        const float y = balls[i].radius + balls[i].height * 4 * phase * (1 - phase);
+        // Squash a little at the floor.
+        centres[i] = {balls[i].x, y, balls[i].z};
+    }
+    auto scene = [&](Vec3 p) {
+        float d = p.y;
+        for (int i = 0; i < 3; ++i) d = std::min(d, sdSphere(p - centres[i], balls[i].radius));
+        return d;
+    };
+    const Vec3 eye{-0.8f + 1.2f * t, 1.5f, -4.8f};
+    const Ray ray = cameraRay(eye, {0.1f, 0.9f, 0}, 2.7f, sx, sy);
+    const float hit = march(scene, ray, 20);
+    const Vec3 toLight = normalize(Vec3{-0.5f, 1.0f, -0.4f});
+    const float horizon = 0.05f + 0.1f * std::exp(-sy * sy * 8);
+    if (hit < 0) return horizon;
+    const Vec3 p = ray.origin + ray.direction * hit;
+    const Vec3 n = surfaceNormal(scene, p);
+    const bool floor = p.y < 0.005f;
+    float value;
+    if (floor) {
+        const float tiles = (int(std::floor(p.x)) + int(std::floor(p.z))) & 1 ? 0.22f : 0.32f;
+        value = shadeSurface(scene, p, n, ray.direction, toLight, tiles * spotPool(p, 0, 0.3f, 5), 40, 0.2f);
+        // A soft reflection of the balls in the polished floor.
+        const Ray mirror{p + Vec3{0, 0.01f, 0}, Vec3{ray.direction.x, -ray.direction.y, ray.direction.z}};
+        if (march(scene, mirror, 6, 40) > 0) value += 0.12f;
+    } else {
+        value = shadeSurface(scene, p, n, ray.direction, toLight, 0.8f, 50, 0.7f);
+    }
+    return mix(horizon, value, fogKeep(hit, 0.06f));
+}
+
+// A sculpture of three nested rings turning on different axes, like a gyroscope.
+float shadeKnot(float sx, float sy, float t) {
+    const float a = tau * t * 0.5f;
+    auto scene = [&](Vec3 p) {
+        const Vec3 c = p - Vec3{0, 1.3f, 0};
+        const float outer = sdTorus(rotateX(c, pi / 2 + a), 1.1f, 0.09f);
+        const float middle = sdTorus(rotateZ(rotateY(c, a * 1.6f), pi / 2 + a * 1.2f), 0.82f, 0.08f);
+        const float inner = sdTorus(rotateX(rotateY(c, -a * 2.2f), a * 2.0f), 0.55f, 0.07f);
+        const float core = sdSphere(c, 0.22f);
+        return std::min({outer, middle, inner, core, p.y});
+    };
+    const Vec3 eye{2.9f * std::sin(0.3f * t), 1.9f, -3.3f};
+    const Ray ray = cameraRay(eye, {0, 1.15f, 0}, 2.6f, sx, sy);
+    const float hit = march(scene, ray, 16);
+    const float backdrop = 0.04f + 0.12f * clamp01(sy);
+    if (hit < 0) return backdrop;
+    const Vec3 p = ray.origin + ray.direction * hit;
+    const Vec3 n = surfaceNormal(scene, p);
+    const Vec3 toLight = normalize(Vec3{0.6f, 1.0f, -0.5f});
+    const bool floor = p.y < 0.005f;
+    const float albedo = floor ? 0.3f * spotPool(p, 0, 0, 3) : 0.5f;
+    const float value = shadeSurface(scene, p, n, ray.direction, toLight, albedo, floor ? 8.0f : 60.0f,
+                                     floor ? 0.0f : 0.9f);
+    return mix(backdrop, value, fogKeep(hit, 0.05f));
+}
+
+// Liquid blobs that drift, merge and part, lit from behind.
+float shadeBlobs(float sx, float sy, float t) {
+    const float a = tau * t;
+    Vec3 centres[5];
+    for (int i = 0; i < 5; ++i) {
+        const float k = float(i);
+        centres[i] = {1.3f * std::sin(a * (1 + 0.0f * k) + k * 1.9f), 0.6f * std::sin(a + k * 2.7f) * std::cos(k),
+                      0.5f * std::cos(a + k * 1.3f)};
+    }
+    auto scene = [&](Vec3 p) {
+        float d = sdSphere(p - centres[0], 0.55f);
+        for (int i = 1; i < 5; ++i) d = smoothMin(d, sdSphere(p - centres[i], 0.35f + 0.06f * i), 0.45f);
+        return d;
+    };
+    const Vec3 eye{0, 0.2f, -4.2f};
+    const Ray ray = cameraRay(eye, {0, 0, 0}, 2.5f, sx, sy);
+    const float hit = march(scene, ray, 10);
+    const float backdrop = 0.06f + 0.3f * std::exp(-(sx * sx * 0.3f + (sy - 0.3f) * (sy - 0.3f)) * 1.5f);
+    if (hit < 0) return backdrop;
+    const Vec3 p = ray.origin + ray.direction * hit;
+    const Vec3 n = surfaceNormal(scene, p);
+    const Vec3 toLight = normalize(Vec3{-0.6f, 0.8f, -0.5f});
+    const float back = std::pow(1 - clamp01(dot(n, -ray.direction)), 2.0f);  // glow at the edges
+    return shadeSurface(scene, p, n, ray.direction, toLight, 0.35f, 70, 1.0f) + 0.6f * back;
+}
+
+// A crystal turning slowly over a dark floor, its facets flashing as they pass the light.
+float shadeCrystal(float sx, float sy, float t) {
+    const float turn = tau * t * 0.25f;
+    auto crystal = [&](Vec3 p) {
+        const Vec3 q = rotateX(rotateY(p - Vec3{0, 1.2f, 0}, turn), 0.25f);
+        const Vec3 a = absv(Vec3{q.x, q.y * 0.55f, q.z});
+        const float octa = (a.x + a.y + a.z - 0.75f) * 0.577f;
+        const float prism = std::max(std::max(a.x * 0.866f + a.z * 0.5f, a.z) - 0.45f, a.y - 0.62f);
+        return std::max(octa, prism);
+    };
+    auto scene = [&](Vec3 p) { return std::min(crystal(p), p.y); };
+    const Vec3 eye{0.8f * std::sin(0.5f * t), 1.5f, -3.2f};
+    const Ray ray = cameraRay(eye, {0, 1.15f, 0}, 3.4f, sx, sy);
+    const float hit = march(scene, ray, 16);
+    const float backdrop = 0.03f + 0.06f * clamp01(sy + 0.3f);
+    if (hit < 0) return backdrop;
+    const Vec3 p = ray.origin + ray.direction * hit;
+    const Vec3 n = surfaceNormal(scene, p);
+    const Vec3 toLight = normalize(Vec3{-0.4f, 1.0f, -0.3f});
+    if (p.y < 0.005f) {
+        // The floor: a pool of light and the crystal's shadow.
+        return mix(backdrop, shadeSurface(scene, p, n, ray.direction, toLight, 0.3f * spotPool(p, 0, 0.3f, 1.5f), 8, 0),
+                   fogKeep(hit, 0.08f));
+    }
+    // Facets: a reflection of a studio with two bright softboxes.
+    const Vec3 r = ray.direction - n * (2 * dot(ray.direction, n));
+    const float softboxes = std::pow(clamp01(dot(r, normalize(Vec3{-0.5f, 0.6f, -0.6f}))), 12.0f) +
+                            std::pow(clamp01(dot(r, normalize(Vec3{0.8f, 0.3f, 0.5f}))), 16.0f);
+    return shadeSurface(scene, p, n, ray.direction, toLight, 0.25f, 80, 0.8f) + 1.2f * softboxes;
+}
+
+}  // namespace plk::gen

@@ -1,0 +1,187 @@
+// Clips of the music's own objects: a spinning record, a pumping speaker cone, a
+// struck cymbal and a drum with its stick.
+#include "assetgen/look/frames_clips.h"
+#include "assetgen/look/frames_march.h"
+
+namespace plk::gen {
+namespace {
+
+float floorPlane(Vec3 p, float height) { return p.y - height; }
+
+}  // namespace
+
+// A record turning once per clip under a lamp; the grooves catch the light in a
+// band that stays put while the label turns.
+float shadeRecord(float sx, float sy, float t) {
+    const float spin = -tau * t;
+    auto scene = [&](Vec3 p) {
+        const float deck = sdRoundBox(p - Vec3{0, -0.25f, 0}, {1.9f, 0.2f, 1.6f}, 0.06f);
+        const float disc = sdCylinder(p - Vec3{0, 0.0f, 0}, 1.3f, 0.025f);
+        const float spindle = sdCylinder(p - Vec3{0, 0.06f, 0}, 0.03f, 0.08f);
+        const Vec3 armBase{1.55f, 0.12f, -1.1f};
+        const float arm = sdCapsule(p, armBase, Vec3{0.55f, 0.1f, -0.1f}, 0.035f);
+        const float post = sdCylinder(p - Vec3{armBase.x, 0.05f, armBase.z}, 0.09f, 0.1f);
+        return std::min({deck, disc, spindle, arm, post, floorPlane(p, -0.45f)});
+    };
+    const float orbit = 0.5f + 0.25f * t;
+    const Vec3 eye{3.1f * std::sin(orbit), 2.2f - 0.3f * t, -3.1f * std::cos(orbit)};
+    const Ray ray = cameraRay(eye, {0.05f, -0.1f, 0}, 2.5f, sx, sy);
+    const float hit = march(scene, ray, 14);
+    const float backdrop = 0.05f + 0.05f * clamp01(sy + 0.5f);
+    if (hit < 0) return backdrop;
+    const Vec3 p = ray.origin + ray.direction * hit;
+    const Vec3 n = surfaceNormal(scene, p);
+    const Vec3 toLight = normalize(Vec3{-0.6f, 1.0f, 0.3f});
+    const float r = length2(p.x, p.z);
+    float albedo = 0.35f, shine = 24, spec = 0.3f;
+    float sheen = 0;
+    if (std::fabs(p.y - 0.025f) < 0.01f && r < 1.3f) {
+        const float angle = std::atan2(p.z, p.x);
+        if (r < 0.42f) {
+            // The label: light paper with a dark stripe and a dot that show the turn.
+            const float a = angle + spin;
+            const float stripe = std::fabs(std::sin(a)) < 0.22f && r > 0.12f ? 0.25f : 1.0f;
+            const float dot = length2(r * std::cos(a) - 0.28f, r * std::sin(a)) < 0.06f ? 0.2f : 1.0f;
+            albedo = 0.9f * stripe * dot;
+            spec = 0.1f;
+        } else {
+            albedo = 0.04f;
+            const float groove = 0.55f + 0.45f * std::sin(r * 260.0f);
+            const float gap = std::fabs(r - 0.85f) < 0.02f || std::fabs(r - 1.1f) < 0.015f ? 0.2f : 1.0f;
+            // Light from the lamp glints where the grooves run across its reflection.
+            const Vec3 toEye = normalize(eye - p);
+            const Vec3 halfway = normalize(toLight + toEye);
+            const Vec3 tangent{-std::sin(angle), 0, std::cos(angle)};
+            sheen = std::pow(1 - std::fabs(dot(tangent, halfway)), 6.0f) * groove * gap * 1.1f;
+            spec = 0.5f;
+            shine = 60;
+        }
+    } else if (p.y < -0.44f) {
+        albedo = 0.12f;
+    }
+    const float lit = shadeSurface(scene, p, n, ray.direction, toLight, albedo, shine, spec) + sheen;
+    return mix(backdrop, lit, fogKeep(hit, 0.05f));
+}
+
+// A speaker cone seen from the front and a little to the side: it pumps twice per
+// clip while the camera slides round it.
+float shadeSpeaker(float sx, float sy, float t) {
+    const float pump = std::pow(0.5f + 0.5f * std::sin(tau * 2 * t), 3.0f);  // 0 rest .. 1 out
+    auto coneDepth = [&](float r) {  // how far behind the front the paper lies at radius r
+        const float rest = 0.06f + 0.5f * (1 - std::max(r, 0.28f)) / 0.72f;
+        return rest - 0.2f * pump * (1 - r * r);
+    };
+    auto scene = [&](Vec3 p) {
+        const float r = length2(p.x, p.y);
+        const float box = sdRoundBox(p - Vec3{0.4f, -0.1f, 0.7f}, {2.1f, 1.45f, 0.7f}, 0.1f);
+        const float panel = std::max(box, -(r - 1.0f));
+        const float tweeter = sdSphere(p - Vec3{1.75f, 0.85f, 0.05f}, 0.22f);
+        const float paper = std::max((coneDepth(r) - p.z) * 0.7f, r - 1.02f);
+        const float cap = sdSphere(p - Vec3{0, 0, coneDepth(0.28f) + 0.12f}, 0.3f);
+        const float surround = sdTorus(Vec3{p.x, p.z - 0.03f + 0.03f * pump, p.y}, 1.0f, 0.07f);
+        return std::min({panel, std::max(std::min(paper, cap), p.z - 1.2f), surround, tweeter});
+    };
+    const float slide = -0.45f + 0.35f * t;
+    const Vec3 eye{3.6f * std::sin(slide), 0.7f, -3.6f * std::cos(slide)};
+    const Ray ray = cameraRay(eye, {0.25f, -0.05f, 0.2f}, 2.4f, sx, sy);
+    const float hit = march(scene, ray, 16);
+    const float backdrop = 0.04f;
+    if (hit < 0) return backdrop;
+    const Vec3 p = ray.origin + ray.direction * hit;
+    const Vec3 n = surfaceNormal(scene, p);
+    const Vec3 toLight = normalize(Vec3{-0.8f, 0.9f, -0.9f});
+    const float r = length2(p.x, p.y);
+    float albedo = 0.12f, spec = 0.15f, shine = 16;
+    if (r < 1.0f && p.z > 0.0f) {
+        albedo = 0.55f + 0.12f * std::sin(r * 34.0f);  // the paper's ridges
+        spec = 0.25f;
+    }
+    if (r > 0.9f && r < 1.1f && p.z < 0.11f) albedo = 0.3f, spec = 0.6f, shine = 30;  // rubber surround
+    if (length(p - Vec3{1.75f, 0.85f, 0.05f}) < 0.24f) albedo = 0.5f, spec = 1.0f, shine = 60;
+    const float lit = shadeSurface(scene, p, n, ray.direction, toLight, albedo, shine, spec);
+    return mix(backdrop, lit, fogKeep(hit, 0.04f));
+}
+
+// A ride cymbal struck at the start of the clip: its tilt rings out and dies down,
+// the highlight swinging across its lathe-cut rings.
+float shadeCymbal(float sx, float sy, float t) {
+    const float ring = std::exp(-2.2f * t);
+    const float tiltX = 0.25f + 0.28f * ring * std::sin(tau * 2.5f * t + 1.0f);
+    const float tiltZ = 0.2f * ring * std::cos(tau * 2.5f * t);
+    const float stickSwing = std::exp(-12.0f * t) * 0.9f;  // lifting away after the hit
+    auto toCymbal = [&](Vec3 p) { return rotateZ(rotateX(p - Vec3{0, 0.4f, 0}, tiltX), tiltZ); };
+    auto scene = [&](Vec3 p) {
+        const Vec3 q = toCymbal(p);
+        const float r = length2(q.x, q.z);
+        const float bell = r < 0.3f ? 0.12f * (1 - r / 0.3f) * (1 - r / 0.3f) : 0.0f;
+        const float profile = q.y - (0.09f * (1 - r / 1.6f) + bell);
+        const float plate = std::max(std::fabs(profile) - 0.012f, r - 1.6f);
+        const float stand = sdCapsule(p, {0, -2.5f, 0}, {0, 0.4f, 0}, 0.04f);
+        const Vec3 tip = Vec3{1.1f, 0.55f + stickSwing, -0.5f};
+        const float stick = sdCapsule(p, tip, tip + normalize(Vec3{1.0f, 0.5f + stickSwing, -0.6f}) * 2.0f, 0.035f);
+        return std::min({plate * 0.8f, stand, stick, floorPlane(p, -2.5f)});
+    };
+    const Vec3 eye{-0.6f + 0.5f * t, 1.1f, -3.6f};
+    const Ray ray = cameraRay(eye, {0.1f, 0.25f, 0}, 2.3f, sx, sy);
+    const float hit = march(scene, ray, 14, 128);
+    const float backdrop = 0.04f + 0.08f * std::exp(-length2(sx + 1.0f, sy - 0.5f));
+    if (hit < 0) return backdrop;
+    const Vec3 p = ray.origin + ray.direction * hit;
+    const Vec3 n = surfaceNormal(scene, p);
+    const Vec3 toLight = normalize(Vec3{-0.4f, 1.0f, -0.5f});
+    const Vec3 q = toCymbal(p);
+    const float r = length2(q.x, q.z);
+    float albedo = 0.25f, spec = 0.3f, sheen = 0;
+    if (r < 1.62f && std::fabs(q.y) < 0.25f) {
+        albedo = 0.12f;
+        spec = 1.2f;
+        // Lathe rings: a bright bow of light across the rings facing the lamp.
+        const Vec3 radial = normalize(rotateX(Vec3{q.x, 0, q.z}, -tiltX));
+        const Vec3 halfway = normalize(toLight + normalize(eye - p));
+        sheen = std::pow(std::fabs(dot(radial, halfway)), 8.0f) * (0.6f + 0.4f * std::sin(r * 140.0f)) * 0.9f;
+    }
+    const float lit = shadeSurface(scene, p, n, ray.direction, toLight, albedo, 40, spec) + sheen;
+    return mix(backdrop, lit, fogKeep(hit, 0.05f));
+}
+
+// A snare drum under a spotlight: the stick comes down twice, and each hit sends a
+// ripple across the head.
+float shadeDrum(float sx, float sy, float t) {
+    auto stickHeight = [](float time) {
+        // Hits at 0.25 and 0.75 of the clip: down fast, up slower.
+        const float phase = std::fmod(time + 0.25f, 0.5f) / 0.5f;  // 0 at a hit
+        return 0.05f + 0.9f * std::pow(std::sin(pi * phase), 2.0f) * (phase < 0.5f ? 1.0f : 0.8f);
+    };
+    const float since = std::fmod(t + 0.25f, 0.5f);  // time since the last hit
+    const float lift = stickHeight(t);
+    auto scene = [&](Vec3 p) {
+        const float r = length2(p.x, p.z);
+        const float ripple = r < 1.02f ? 0.015f * std::sin(r * 18.0f - since * 60.0f) *
+                                             std::exp(-since * 8.0f) * std::exp(-r * 0.8f)
+                                       : 0.0f;
+        const float drum = sdCylinder(Vec3{p.x, p.y - ripple + 0.35f, p.z}, 1.1f, 0.35f);
+        const float hoop = sdTorus(p - Vec3{0, 0.01f, 0}, 1.1f, 0.04f);
+        const Vec3 tip{0.2f, 0.04f + lift, -0.1f};
+        const float stick = sdCapsule(p, tip, tip + normalize(Vec3{1.0f, 0.35f + lift * 0.5f, -0.7f}) * 2.2f, 0.04f);
+        const float stand = sdCapsule(p, {0, -0.7f, 0}, {0, -1.6f, 0}, 0.05f);
+        return std::min({drum, hoop, stick, stand, floorPlane(p, -1.6f)});
+    };
+    const Vec3 eye{-1.6f + 0.6f * t, 1.9f, -3.6f};
+    const Ray ray = cameraRay(eye, {0.3f, -0.2f, 0}, 2.2f, sx, sy);
+    const float hit = march(scene, ray, 14);
+    const float backdrop = 0.03f;
+    if (hit < 0) return backdrop;
+    const Vec3 p = ray.origin + ray.direction * hit;
+    const Vec3 n = surfaceNormal(scene, p);
+    const Vec3 toLight = normalize(Vec3{0.3f, 1.0f, -0.35f});
+    float albedo = 0.3f;
+    if (std::fabs(p.y) < 0.03f && length2(p.x, p.z) < 1.05f) albedo = 0.85f;  // the white head
+    else if (p.y < -0.02f && p.y > -0.7f) albedo = 0.18f + 0.1f * (std::sin(std::atan2(p.z, p.x) * 10) > 0);
+    if (p.y < -1.59f) albedo = 0.25f;
+    // The spotlight's pool: bright in the middle, falling off outside.
+    const float pool = std::exp(-0.35f * (p.x * p.x + p.z * p.z));
+    const float lit = shadeSurface(scene, p, n, ray.direction, toLight, albedo * (0.25f + pool), 30, 0.35f);
+    return mix(backdrop, lit, fogKeep(hit, 0.05f));
+}
+
+}  // namespace plk::gen

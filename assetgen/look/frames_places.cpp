@@ -1,0 +1,177 @@
+// Clips of places the camera travels through: a lit tunnel, a night city, a
+// colonnade with shafts of light, and a field of level-meter bars.
+#include "assetgen/look/frames_clips.h"
+#include "assetgen/look/frames_march.h"
+
+namespace plk::gen {
+
+// Flying down a round tunnel ringed with lights towards a bright opening, rolling
+// gently as it bends.
+float shadeTunnel(float sx, float sy, float t) {
+    constexpr float radius = 1.0f;       // tunnel radius, world units
+    constexpr float ringSpacing = 1.5f;  // distance between light rings
+    const float travel = t * 6.0f;       // four rings per clip
+    const float roll = 0.35f * std::sin(tau * t * 0.5f);
+    const Vec3 eye{0.25f * std::sin(tau * t * 0.5f), -0.15f, travel};
+    const Ray ray = cameraRay(eye, eye + Vec3{-0.1f, 0.05f, 1}, 1.6f, sx, sy, roll);
+    // Where the ray meets the tunnel wall x^2 + y^2 = radius^2.
+    const Vec3 o = ray.origin, d = ray.direction;
+    const float a = d.x * d.x + d.y * d.y, b = o.x * d.x + o.y * d.y, c = o.x * o.x + o.y * o.y - radius * radius;
+    const float s = (-b + std::sqrt(std::max(b * b - a * c, 0.0f))) / std::max(a, 1e-6f);
+    const Vec3 p = o + d * s;
+    const float angle = std::atan2(p.y, p.x);
+    const float ringPhase = std::fmod(p.z, ringSpacing) / ringSpacing;
+    const float ring = std::exp(-std::pow((ringPhase - 0.5f) * 14.0f, 2.0f));
+    const float panelSeam = std::fabs(std::sin(angle * 6.0f)) < 0.08f ? 0.4f : 1.0f;
+    const float floorStrip = std::exp(-std::pow((angle + pi / 2) * 4.0f, 2.0f)) * 0.5f;
+    // Light on the wall from the nearest ring, falling off along the tunnel.
+    const float nearRing = std::fabs(ringPhase - 0.5f) * ringSpacing;
+    const float wall = 0.25f * panelSeam / (1 + 4 * nearRing * nearRing) + floorStrip * 0.3f;
+    const float surface = ring * 1.4f + wall;
+    const float end = std::exp(-(1 - d.z) * 40.0f);  // the far opening, straight ahead
+    const float keep = fogKeep(s, 0.28f);
+    return surface * keep + (1 - keep) * 0.25f + end * 1.1f;
+}
+
+// Cruising down an avenue at night between towers of lit windows, street lamps
+// sweeping past, the far end glowing.
+float shadeCity(float sx, float sy, float t) {
+    constexpr float block = 1.2f;     // tower spacing along the avenue, world units
+    constexpr float avenue = 1.1f;    // half width of the avenue
+    auto towerHeight = [](int side, int k) {
+        const float h = hashUnit(std::uint32_t(k * 7349 + side * 2311 + 99991));
+        return 1.5f + 3.5f * h;
+    };
+    auto towerAt = [&](Vec3 p, int& side, int& k) {
+        side = p.x < 0 ? 0 : 1;
+        k = int(std::floor(p.z / block));
+        const float h = towerHeight(side, k);
+        const Vec3 local{std::fabs(p.x) - avenue - 0.5f, p.y - h * 0.5f, p.z - (k + 0.5f) * block};
+        return sdBox(local, {0.5f, h * 0.5f, 0.5f * block - 0.08f});
+    };
+    auto scene = [&](Vec3 p) {
+        int side, k;
+        const float tower = towerAt(p, side, k);
+        // Never step past the next gap between towers.
+        const float along = 0.5f * block - std::fabs(p.z - (std::floor(p.z / block) + 0.5f) * block);
+        const float lampZ = std::fmod(p.z + 100 * block, block) - 0.5f * block;
+        const float lamp = sdCapsule(Vec3{std::fabs(p.x), p.y, lampZ}, {avenue - 0.05f, 0, 0}, {avenue - 0.05f, 0.9f, 0}, 0.02f);
+        return std::min({tower, p.y, lamp, along + 0.04f});
+    };
+    const Vec3 eye{-0.25f + 0.15f * t, 0.55f + 0.2f * t, t * 2.4f};
+    const Ray ray = cameraRay(eye, eye + Vec3{0.08f, 0.08f, 1}, 1.9f, sx, sy, 0.05f);
+    const float hit = march(scene, ray, 40, 140);
+    const float skyGlow = 0.08f + 0.5f * std::exp(-std::max(ray.direction.y, 0.0f) * 7.0f) *
+                                      std::exp(-ray.direction.x * ray.direction.x * 30.0f);
+    if (hit < 0) return skyGlow;
+    const Vec3 p = ray.origin + ray.direction * hit;
+    float value = 0.04f;
+    int side, k;
+    const bool onTower = towerAt(p, side, k) < 0.01f;
+    // Street lamps: bright heads, pools of light on the road.
+    const float lampZ = std::fmod(p.z + 100 * block, block) - 0.5f * block;
+    const float lampHead = std::exp(-(lampZ * lampZ + (p.y - 0.9f) * (p.y - 0.9f)) * 200.0f);
+    if (p.y < 0.005f) {
+        const float pool = std::exp(-(lampZ * lampZ + std::pow(std::fabs(p.x) - avenue + 0.2f, 2.0f)) * 4.0f);
+        const float laneMark = std::fabs(p.x) < 0.03f && std::fmod(p.z + 100, 0.6f) < 0.3f ? 0.25f : 0.0f;
+        value = 0.05f + 0.45f * pool + laneMark;
+    } else if (onTower) {
+        // The facade facing the avenue: a grid of windows, some lit, a few changing.
+        const float u = (p.z - k * block) / block * 5.0f, v = p.y * 5.0f;
+        const int column = int(std::floor(u)), floor = int(std::floor(v));
+        const bool inWindow = std::fmod(u, 1.0f) > 0.2f && std::fmod(u, 1.0f) < 0.8f && std::fmod(v, 1.0f) < 0.6f;
+        const std::uint32_t id = std::uint32_t(k * 92821 + side * 68917 + column * 131 + floor * 7);
+        const bool lit = hashUnit(id) < 0.42f + 0.15f * std::sin(tau * t * 2 + float(id % 11));
+        const float face = std::fabs(std::fabs(p.x) - avenue) < 0.02f ? 1.0f : 0.35f;
+        value = inWindow ? (lit ? 0.9f * face : 0.06f) : 0.08f * face;
+    } else {
+        value = 0.12f;
+    }
+    value += lampHead * 2.0f;
+    const float keep = fogKeep(hit, 0.09f);
+    return value * keep + (1 - keep) * skyGlow;
+}
+
+// Walking along a colonnade while the low sun throws shafts of light through the
+// haze between the pillars.
+float shadeColumns(float sx, float sy, float t) {
+    constexpr float spacing = 1.6f;  // between pillars, world units
+    auto scene = [&](Vec3 p) {
+        const float rz = std::fmod(std::fabs(p.z), spacing) - 0.5f * spacing;
+        const float pillarZ = p.z < 0 ? -rz : rz;
+        const float pillar = length2(std::fabs(p.x) - 1.5f, pillarZ) - 0.22f;
+        const float ceiling = 3.2f - p.y;
+        const float backWall = 3.5f - p.x;
+        return std::min({pillar, p.y, ceiling, backWall});
+    };
+    const Vec3 toSun = normalize(Vec3{-0.8f, 0.45f, 0.35f});
+    const Vec3 eye{0.1f, 1.3f, -2.0f + 2.4f * t};
+    const Ray ray = cameraRay(eye, eye + Vec3{0.35f, -0.05f, 1}, 1.8f, sx, sy);
+    const float hit = march(scene, ray, 20);
+    const float far = hit > 0 ? hit : 20.0f;
+    float surface = 0.15f;
+    if (hit > 0) {
+        const Vec3 p = ray.origin + ray.direction * hit;
+        const Vec3 n = surfaceNormal(scene, p);
+        const float albedo = p.y < 0.01f ? 0.45f : (p.y > 3.19f ? 0.15f : 0.5f);
+        surface = shadeSurface(scene, p, n, ray.direction, toSun, albedo, 10, 0.05f, 12);
+        if (p.x < -10) surface = 0.9f;  // open side: the bright outside
+    }
+    // Sunlit haze: samples along the ray that see the sun.
+    float haze = 0;
+    constexpr int samples = 14;
+    const float jitter = hashUnit(std::uint32_t((sx + 2) * 4093) * 17U + std::uint32_t((sy + 1) * 6151));
+    for (int i = 0; i < samples; ++i) {
+        const Vec3 p = ray.origin + ray.direction * (far * (i + jitter) / samples);
+        haze += softShadow(scene, p, toSun, 10, 40, 16);
+    }
+    haze *= far / samples;
+    const float keep = fogKeep(far, 0.06f);
+    return surface * keep + 0.045f * haze;
+}
+
+// A field of level-meter bars jumping to the music, glowing at their tops, while the
+// camera drifts across.
+float shadeEqualiser(float sx, float sy, float t) {
+    constexpr float pitch = 0.5f;  // bar spacing, world units
+    auto barHeight = [&](int i, int j) {
+        const float base = hashUnit(std::uint32_t(i * 313 + j * 7717 + 5));
+        const float beat = 0.5f + 0.5f * std::sin(tau * (2 * t + base) + 0.7f * float(i));
+        return 0.15f + 1.6f * beat * (0.4f + 0.6f * base) * std::exp(-0.02f * float(j * j));
+    };
+    auto scene = [&](Vec3 p) {
+        const int i = int(std::floor(p.x / pitch)), j = int(std::floor(p.z / pitch));
+        const float h = (j >= -3 && j <= 3) ? barHeight(i, j) : 0.0f;
+        const Vec3 local{p.x - (i + 0.5f) * pitch, p.y - h * 0.5f, p.z - (j + 0.5f) * pitch};
+        const float bar = sdBox(local, {0.17f, h * 0.5f, 0.17f});
+        const float toEdgeX = 0.5f * pitch - std::fabs(p.x - (i + 0.5f) * pitch);
+        const float toEdgeZ = 0.5f * pitch - std::fabs(p.z - (j + 0.5f) * pitch);
+        return std::min({bar, p.y, std::max(std::min(toEdgeX, toEdgeZ), 0.0f) + 0.03f});
+    };
+    const Vec3 eye{-1.0f + 1.4f * t, 1.5f, -3.2f};
+    const Ray ray = cameraRay(eye, eye + Vec3{0.3f, -0.35f, 1}, 2.4f, sx, sy);
+    const float hit = march(scene, ray, 20, 160);
+    const float backdrop = 0.02f;
+    if (hit < 0) return backdrop;
+    const Vec3 p = ray.origin + ray.direction * hit;
+    const Vec3 n = surfaceNormal(scene, p);
+    const Vec3 toLight = normalize(Vec3{0.3f, 1.0f, -0.6f});
+    float value;
+    if (p.y < 0.005f) {
+        value = 0.06f;
+        // The glow of the nearest bars on the dark floor.
+        const int i = int(std::floor(p.x / pitch)), j = int(std::floor(p.z / pitch));
+        if (j >= -3 && j <= 3) value += 0.15f * barHeight(i, j);
+    } else {
+        const int i = int(std::floor(p.x / pitch)), j = int(std::floor(p.z / pitch));
+        const float h = barHeight(i, j);
+        const float heat = clamp01(p.y / 1.7f);  // brighter the higher it reaches
+        const float segment = std::fmod(p.y * 10, 1.0f) < 0.8f ? 1.0f : 0.3f;
+        const float top = p.y > h - 0.01f ? 0.5f : 0.0f;
+        value = shadeSurface(scene, p, n, ray.direction, toLight, 0.25f, 20, 0.2f) +
+                (0.15f + 0.75f * heat) * segment + top;
+    }
+    return value * fogKeep(hit, 0.06f);
+}
+
+}  // namespace plk::gen
