@@ -60,6 +60,7 @@ TEST_F(Play, BothMixesStartTogetherAndStayInStep) {
 }
 
 TEST_F(Play, PressInsideTheWindowHitsAndOutsideMisses) {
+    const int buzzes = headlessPlayCount(missSound);
     startGame();
     frameAt(positionAt(firstBeat, 0));
     EXPECT_EQ(step, firstBeat);
@@ -79,7 +80,7 @@ TEST_F(Play, PressInsideTheWindowHitsAndOutsideMisses) {
     EXPECT_EQ(energy, 22) << "the window closed with a miss";
     EXPECT_EQ(combo, 0);
     EXPECT_TRUE(alternateMixHeard());
-    EXPECT_EQ(headlessPlayCount(missSound), 1);
+    EXPECT_EQ(headlessPlayCount(missSound) - buzzes, 1);
 }
 
 TEST_F(Play, EarlyPressInTheLastQuarterCountsForTheNextStep) {
@@ -116,6 +117,7 @@ TEST_F(Play, EarlyPressBeforeAStepWithoutABeatIsAMissThere) {
 }
 
 TEST_F(Play, TwelvePenalisedMissesEndTheGame) {
+    const int buzzes = headlessPlayCount(missSound);
     startGame();
     int position = positionAt(noBeatStep, 10);
     for (int miss = 1; miss <= 12; ++miss) {
@@ -123,7 +125,7 @@ TEST_F(Play, TwelvePenalisedMissesEndTheGame) {
         frameAt(position);
         headlessSetKey(leftCtrl, false);
         // Past the grace period, so that every miss is penalised.
-        for (int i = 0; i < 12; ++i) frameAt(position);
+        for (int i = 0; i < 12; ++i) frame();
         if (miss == 11) {
             EXPECT_EQ(energy, 2);
             EXPECT_EQ(gameState, Playing);
@@ -133,10 +135,11 @@ TEST_F(Play, TwelvePenalisedMissesEndTheGame) {
     EXPECT_EQ(gameState, GameOver);
     EXPECT_EQ(soundStatus(mainTrack), 0) << "the main mix stops";
     EXPECT_EQ(soundStatus(altTrack), 1) << "the alternate mix goes on";
-    EXPECT_EQ(headlessPlayCount(missSound), 12);
+    EXPECT_EQ(headlessPlayCount(missSound) - buzzes, 12);
 }
 
 TEST_F(Play, MissesInsideTheGraceCostNothingAndTheMainMixReturns) {
+    const int buzzes = headlessPlayCount(missSound);
     startGame();
     headlessSetKey(leftCtrl, true);
     frameAt(positionAt(noBeatStep, 10));
@@ -147,7 +150,7 @@ TEST_F(Play, MissesInsideTheGraceCostNothingAndTheMainMixReturns) {
     frame();  // five frames after the first miss
     headlessSetKey(leftCtrl, false);
     EXPECT_EQ(energy, 22) << "the second miss falls in the grace";
-    EXPECT_EQ(headlessPlayCount(missSound), 1);
+    EXPECT_EQ(headlessPlayCount(missSound) - buzzes, 1);
     for (int i = 1; i <= 22; ++i) {
         frame();
         ASSERT_TRUE(alternateMixHeard()) << i << " frames after the second miss";
@@ -157,11 +160,12 @@ TEST_F(Play, MissesInsideTheGraceCostNothingAndTheMainMixReturns) {
 }
 
 TEST_F(Play, MissesOutsideTheJudgedStepsChangeNothing) {
+    const int buzzes = headlessPlayCount(missSound);
     startGame();
     headlessSetKey(leftCtrl, true);
     frameAt(positionAt(3, 10));
     EXPECT_EQ(energy, 24);
-    EXPECT_EQ(headlessPlayCount(missSound), 0);
+    EXPECT_EQ(headlessPlayCount(missSound), buzzes);
     EXPECT_TRUE(mainMixHeard());
 }
 

@@ -105,7 +105,8 @@ protected:
     static int positionAt(int chartStep, int stepPhase) {
         return chartStep * stepLength + (stepPhase * stepLength + phaseSteps - 1) / phaseSteps;
     }
-    // Moves the song on to `position` (never back) and runs one frame.
+    // Moves the song on to `position` (never back) and runs one frame; while the
+    // main mix plays.
     static void frameAt(int position) {
         const int now = soundPosition(mainTrack);
         if (position > now) headlessAdvanceAudio(position - now);
