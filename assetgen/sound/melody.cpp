@@ -1,7 +1,7 @@
 // The lead: a bright two-operator FM pluck, one note on each beat of the chart.
 // The note is struck hard and gone well within its step (about -38 dB after 0.2 s),
 // so every press the player makes is heard as a clear attack of its own. The lead
-// is high-passed at 150 Hz and carries its own reverb, so the alternate mix, which
+// is high-passed at 200 Hz and carries its own reverb, so the alternate mix, which
 // lacks this stem, keeps the same low end.
 #include <cmath>
 
@@ -14,15 +14,15 @@ namespace plk::gen {
 
 namespace {
 
-constexpr double leadLevel = 0.36;
+constexpr double leadLevel = 0.5;
 constexpr double leadTau = 0.045;       // seconds: the pluck's decay
 constexpr double brightTau = 0.025;     // seconds: the fall of the FM index
 constexpr double modRatio = 2.0;        // modulator over carrier frequency
 constexpr double noteSeconds = 0.3;     // rendered length of a note
-constexpr double highPassHz = 150.0;    // keeps the lead out of the bass's register
-constexpr float reverbWet = 0.5f;       // the lead's room
-constexpr float reverbFeedback = 0.78f;
-constexpr float reverbDamping = 0.35f;
+constexpr double highPassHz = 200.0;    // keeps the lead well above the 150 Hz the two mixes share
+constexpr float reverbWet = 0.14f;      // the lead's room: a little air, no echo
+constexpr float reverbFeedback = 0.72f;
+constexpr float reverbDamping = 0.4f;
 
 void addLeadNote(std::vector<float>& out, int start, int pitch) {
     const double dt = noteHz(pitch) / sampleRate;

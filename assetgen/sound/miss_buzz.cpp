@@ -1,9 +1,9 @@
-// The miss buzz: a band-limited 70 Hz sawtooth with its fundamental reinforced, at one
-// constant loudness; only the 1 ms edges fade, so it starts and stops without a click.
+// The miss buzz: a band-limited 70 Hz square with a little sawtooth for the even
+// harmonics. A square's level is the same all through its period, so the buzz has one
+// constant loudness even over a few milliseconds; only the 1 ms edges fade, so it starts and stops without a click.
 #include "assetgen/sound/miss_buzz.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "assetgen/common/chart.h"
 #include "assetgen/sound/synth.h"
@@ -13,8 +13,8 @@ namespace plk::gen {
 namespace {
 
 constexpr double buzzHz = 70.0;
-constexpr double sawLevel = 0.55;   // with the sine, peaks near -4 dBFS
-constexpr double sineLevel = 0.2;  // a firmer 70 Hz under the harmonics
+constexpr double squareLevel = 0.6;  // with the saw, peaks near -3 dBFS
+constexpr double sawLevel = 0.14;
 constexpr int edgeFrames = sampleRate / 1000;  // 1 ms
 
 }  // namespace
@@ -24,7 +24,7 @@ std::vector<float> renderMissBuzz() {
     const double dt = buzzHz / sampleRate;
     double phase = 0.0;
     for (int i = 0; i < buzzFrames; ++i) {
-        const double v = sawLevel * sawSample(phase, dt) + sineLevel * std::sin(twoPi * phase);
+        const double v = squareLevel * squareSample(phase, dt, 0.5) + sawLevel * sawSample(phase, dt);
         phase = advancePhase(phase, dt);
         const int edge = std::min(i, buzzFrames - 1 - i);
         const double fade = edge < edgeFrames ? static_cast<double>(edge) / edgeFrames : 1.0;

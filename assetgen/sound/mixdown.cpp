@@ -16,7 +16,7 @@ namespace {
 
 constexpr float duckDepth = 0.45f;     // how far the bass and pad dip under a kick
 constexpr double duckTau = 0.09;       // seconds for them to come back
-constexpr float roomWet = 0.45f;
+constexpr float roomWet = 0.22f;
 constexpr float roomFeedback = 0.82f;
 constexpr float roomDamping = 0.45f;
 constexpr double endFadeSeconds = 1.5;
