@@ -25,6 +25,9 @@ void readFromMemory(png_structp png, png_bytep out, png_size_t count) {
     reader->position += count;
 }
 
+// Damaged data is an ordinary outcome here: jump back without printing anything.
+[[noreturn]] void jumpBack(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
 void ignoreWarning(png_structp, png_const_charp) {}
 
 // Reads the header, sets the transforms and the whole image into `out`. libpng jumps
@@ -61,7 +64,7 @@ bool decodePng(const unsigned char* data, std::size_t length, Surface& out) {
     out = Surface{};
     if (data == nullptr || length < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
 
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, ignoreWarning);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpBack, ignoreWarning);
     if (png == nullptr) return false;
     png_infop info = png_create_info_struct(png);
     if (info == nullptr) {
