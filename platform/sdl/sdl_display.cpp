@@ -1,0 +1,202 @@
+// The real display: an SDL renderer over the game window, sprite 0 uploaded each frame
+// to a streaming texture and drawn scaled with blending off, presented with vsync.
+#include <atomic>
+
+#include "platform/display.h"
+#include "platform/sdl/sdl_internal.h"
+#include "platform/sdl/sdl_pacing.h"
+#include "platform/surfaces.h"
+
+namespace plk {
+namespace {
+
+bool videoStarted = false;       // initDisplay holds a reference on SDL's video subsystem
+SDL_Window* screenWindow = nullptr;  // the window the screen is on; nullptr when none
+SDL_Renderer* renderer = nullptr;
+int screenWidth = 0;             // the size the game draws in, in window coordinates
+int screenHeight = 0;
+bool watchingEvents = false;     // noticeDeviceReset is installed
+std::atomic<bool> deviceLost{false};  // set by the event watch, handled before drawing
+
+// What the screen keeps for each sprite besides its pixels.
+struct SpriteView {
+    SDL_Texture* texture = nullptr;
+    int shownWidth = 0;   // the size drawSprite shows it at
+    int shownHeight = 0;
+    int linear = 0;       // setScalingFilter's choice
+};
+SpriteView views[MaxSprites];
+
+bool validSprite(int number) { return number >= 0 && number < MaxSprites; }
+
+int SDLCALL noticeDeviceReset(void*, SDL_Event* event) {
+    if (event->type == SDL_RENDER_DEVICE_RESET) deviceLost = true;
+    return 0;
+}
+
+// The texture of a sprite whose pixels exist; a 32-bit colour with red in the low byte
+// is the packed format ABGR8888. Blending stays off: the dither colours carry alpha 0.
+bool makeTexture(int number) {
+    const Surface* pixels = spriteSurface(number);
+    if (renderer == nullptr || pixels == nullptr) return false;
+    SpriteView& view = views[number];
+    if (view.texture != nullptr) SDL_DestroyTexture(view.texture);
+    view.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING,
+                                     pixels->width, pixels->height);
+    if (view.texture == nullptr) return false;
+    SDL_SetTextureBlendMode(view.texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(view.texture, view.linear != 0 ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    return true;
+}
+
+// The game draws in the size it asked for; on a high-DPI display the renderer's output
+// has more pixels, so scale the game's coordinates onto all of them.
+void fitOutput() {
+    int outputWidth = 0, outputHeight = 0;
+    if (renderer == nullptr || screenWidth <= 0 || screenHeight <= 0) return;
+    if (SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight) != 0) return;
+    SDL_RenderSetScale(renderer, static_cast<float>(outputWidth) / screenWidth,
+                       static_cast<float>(outputHeight) / screenHeight);
+}
+
+bool makeRenderer() {
+    renderer = SDL_CreateRenderer(screenWindow, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer == nullptr) renderer = SDL_CreateRenderer(screenWindow, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer == nullptr) return false;
+
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    const bool waits = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(screenWindow);
+    const int refreshHz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+    startFramePacing(refreshHz, waits);
+    fitOutput();
+    return true;
+}
+
+// Textures go before the renderer that made them.
+void destroyDevice() {
+    for (SpriteView& view : views) {
+        if (view.texture != nullptr) SDL_DestroyTexture(view.texture);
+        view.texture = nullptr;
+    }
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+}
+
+// A lost device takes the renderer and its textures with it: build them again.
+void recoverIfLost() {
+    if (!deviceLost.exchange(false) || screenWindow == nullptr) return;
+    destroyDevice();
+    if (!makeRenderer()) return;
+    for (int n = 0; n < MaxSprites; ++n) {
+        if (spriteSurface(n) != nullptr) makeTexture(n);
+    }
+}
+
+void stopWatching() {
+    if (watchingEvents) SDL_DelEventWatch(noticeDeviceReset, nullptr);
+    watchingEvents = false;
+    deviceLost = false;
+}
+
+}  // namespace
+
+bool initDisplay() {
+    if (videoStarted) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    videoStarted = true;
+    return true;
+}
+
+void closeDisplay() {
+    closeScreen();
+    if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoStarted = false;
+}
+
+int openScreenInWindow(WindowHandle window, int /*x*/, int /*y*/, int width, int height) {
+    SDL_Window* sdlWindow = reinterpret_cast<SDL_Window*>(window);
+    if (sdlWindow == nullptr || width <= 0 || height <= 0) return 0;
+    closeScreen();
+    screenWindow = sdlWindow;
+    screenWidth = width;
+    screenHeight = height;
+    if (!makeRenderer()) {
+        screenWindow = nullptr;
+        screenWidth = screenHeight = 0;
+        return 0;
+    }
+    SDL_AddEventWatch(noticeDeviceReset, nullptr);
+    watchingEvents = true;
+    return 1;
+}
+
+void closeScreen() {
+    stopWatching();
+    destroyDevice();
+    for (SpriteView& view : views) view = SpriteView{};
+    dropAllSprites();
+    screenWindow = nullptr;
+    screenWidth = screenHeight = 0;
+}
+
+void sdlReleaseScreenOf(SDL_Window* window) {
+    // The window is about to go: its renderer and textures must go first. The sprites'
+    // pixels stay until closeScreen.
+    if (window == nullptr || window != screenWindow) return;
+    stopWatching();
+    destroyDevice();
+    screenWindow = nullptr;
+}
+
+void clearScreen(Colour colour) {
+    recoverIfLost();
+    if (renderer == nullptr) return;
+    SDL_SetRenderDrawColor(renderer, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF, 0xFF);
+    SDL_RenderClear(renderer);
+}
+
+int createSprite(int number, int width, int height) {
+    if (renderer == nullptr || !makeSpriteSurface(number, width, height)) return 0;
+    views[number].shownWidth = width;
+    views[number].shownHeight = height;
+    return makeTexture(number) ? 1 : 0;
+}
+
+void setSpriteSize(int number, int width, int height) {
+    if (!validSprite(number) || spriteSurface(number) == nullptr) return;
+    views[number].shownWidth = width > 0 ? width : 0;
+    views[number].shownHeight = height > 0 ? height : 0;
+}
+
+void setScalingFilter(int number, int linear) {
+    if (!validSprite(number)) return;
+    views[number].linear = linear != 0 ? 1 : 0;
+    if (views[number].texture != nullptr) {
+        SDL_SetTextureScaleMode(views[number].texture, linear != 0 ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    }
+}
+
+void drawSprite(int number, int x, int y) {
+    recoverIfLost();
+    const Surface* pixels = validSprite(number) ? spriteSurface(number) : nullptr;
+    if (renderer == nullptr || pixels == nullptr) return;
+    SpriteView& view = views[number];
+    if (view.texture == nullptr && !makeTexture(number)) return;
+    if (view.shownWidth <= 0 || view.shownHeight <= 0) return;
+    SDL_UpdateTexture(view.texture, nullptr, pixels->pixels.data(), pixels->width * static_cast<int>(sizeof(Colour)));
+    fitOutput();
+    const SDL_Rect where{x, y, view.shownWidth, view.shownHeight};
+    SDL_RenderCopy(renderer, view.texture, nullptr, &where);
+}
+
+void presentFrame() {
+    recoverIfLost();
+    if (renderer == nullptr) return;
+    SDL_RenderPresent(renderer);
+    paceFrame();
+}
+
+}  // namespace plk

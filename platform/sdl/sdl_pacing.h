@@ -1,0 +1,19 @@
+// Frame pacing where the display gives no vertical blank to wait for (a software
+// renderer, Xvfb, some remote desktops): presentFrame then waits out the rest of the
+// refresh period itself, on a monotonic clock. No SDL here, so benchmarks can use it.
+#pragma once
+
+namespace plk {
+
+// Starts pacing for a new screen: the display's refresh rate in Hz (0 when it does not
+// say, taken as 60) and whether the renderer promises to wait for the vertical blank.
+// Called by openScreenInWindow and after a lost device is recovered (sdl_pacing.cpp).
+void startFramePacing(int refreshHz, bool rendererWaits);
+// Called right after each present: sleeps until the frame's time is up when the
+// present came back without waiting for the display (sdl_pacing.cpp).
+void paceFrame();
+// Turns the pacing off (false) or back on; on by default. Called by benchmarks that
+// measure presentation itself (sdl_pacing.cpp).
+void sdlSetFramePacing(bool on);
+
+}  // namespace plk
