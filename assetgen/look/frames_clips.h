@@ -18,7 +18,7 @@ float shadeCity(float sx, float sy, float t);        // a flight over city light
 float shadeCrystal(float sx, float sy, float t);     // a rotating crystal
 float shadeCymbal(float sx, float sy, float t);      // a struck cymbal wobbling
 float shadeBalls(float sx, float sy, float t);       // balls bouncing on a stage
-float shadeColumns(float sx, float sy, float t);     // light shafts between pillars
+float shadePiano(float sx, float sy, float t);       // piano keys playing a phrase
 float shadeKnot(float sx, float sy, float t);        // a spinning ring sculpture
 float shadeBlobs(float sx, float sy, float t);       // merging liquid blobs
 float shadeHills(float sx, float sy, float t);       // a flight over hills at dusk

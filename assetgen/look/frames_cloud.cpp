@@ -30,8 +30,8 @@ float cloudDensity(Vec3 p, float t, int octaves) {
     }
     const float n = sum / norm;
     // Heaped cumulus: dense low down, thinning into lumpy tops against the sky.
-    const float height = p.y + 0.9f + 0.25f * std::sin(p.x * 0.8f + angle) - 0.35f * std::cos(p.x * 0.45f);
-    const float shape = 1.0f - std::max(height, 0.0f) / 1.9f;
+    const float height = p.y + 0.95f + 0.25f * std::sin(p.x * 0.8f + angle) - 0.35f * std::cos(p.x * 0.45f);
+    const float shape = 1.0f - std::max(height, 0.0f) / 2.6f;
     return std::max(0.0f, (n - 0.62f + 0.5f * shape) * 4.0f);
 }
 
@@ -41,7 +41,7 @@ float shadeCloud(float sx, float sy, float t) {
     const Vec3 eye{0, -0.15f, -4.2f};
     const Vec3 dir = normalize(Vec3{sx * 0.62f, sy * 0.62f + 0.05f, 1.6f});
     const Vec3 toSun = normalize(Vec3{-0.45f, 0.8f, -0.5f});
-    const float sky = 0.12f + 0.16f * clamp01(sy * 0.5f + 0.5f);
+    const float sky = 0.08f + 0.12f * clamp01(sy * 0.5f + 0.5f);
     const float start = (slabNear - eye.z) / dir.z, end = (slabFar - eye.z) / dir.z;
     const float stepLength = (end - start) / cloudSteps;
     float transmit = 1, light = 0;
@@ -53,8 +53,10 @@ float shadeCloud(float sx, float sy, float t) {
         if (d <= 0) continue;
         const float towardSun = cloudDensity(p + toSun * 0.25f, t, 3) * 0.25f +
                                 cloudDensity(p + toSun * 0.7f, t, 3) * 0.45f;
-        const float sunLight = std::exp(-towardSun * absorption * 1.2f);
-        const float skyLight = 0.35f + 0.25f * clamp01(p.y * 0.5f + 0.5f);
+        // Light scattered many times inside the cloud keeps the shaded bellies from going black.
+        const float sunLight = 0.65f * std::exp(-towardSun * absorption * 1.2f) +
+                               0.35f * std::exp(-towardSun * absorption * 0.25f);
+        const float skyLight = 0.55f + 0.25f * clamp01(p.y * 0.5f + 0.5f);
         const float absorbed = 1 - std::exp(-d * absorption * stepLength);
         light += transmit * absorbed * (1.15f * sunLight + skyLight * 0.45f);
         transmit *= 1 - absorbed;

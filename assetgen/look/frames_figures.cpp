@@ -1,5 +1,5 @@
 // Clips of moving bodies on a stage: a dancer, bouncing balls, a spinning ring
-// sculpture, merging blobs and a rotating crystal.
+// sculpture, merging blobs, a rotating crystal and piano keys playing.
 #include "assetgen/look/frames_clips.h"
 #include "assetgen/look/frames_march.h"
 
@@ -106,14 +106,14 @@ float shadeBalls(float sx, float sy, float t) {
     const Ray ray = cameraRay(eye, {0.1f, 0.9f, 0}, 2.7f, sx, sy);
     const float hit = march(scene, ray, 20);
     const Vec3 toLight = normalize(Vec3{-0.5f, 1.0f, -0.4f});
-    const float horizon = 0.05f + 0.1f * std::exp(-sy * sy * 8);
+    const float horizon = 0.04f;
     if (hit < 0) return horizon;
     const Vec3 p = ray.origin + ray.direction * hit;
     const Vec3 n = surfaceNormal(scene, p);
     const bool floor = p.y < 0.005f;
     float value;
     if (floor) {
-        const float tiles = (int(std::floor(p.x)) + int(std::floor(p.z))) & 1 ? 0.22f : 0.32f;
+        const float tiles = (int(std::floor(p.x)) + int(std::floor(p.z))) & 1 ? 0.08f : 0.13f;
         value = shadeSurface(scene, p, n, ray.direction, toLight, tiles * spotPool(p, 0, 0.3f, 5), 40, 0.2f);
         // A soft reflection of the balls in the polished floor.
         const Ray mirror{p + Vec3{0, 0.01f, 0}, Vec3{ray.direction.x, -ray.direction.y, ray.direction.z}};
@@ -121,7 +121,7 @@ float shadeBalls(float sx, float sy, float t) {
     } else {
         value = shadeSurface(scene, p, n, ray.direction, toLight, 0.8f, 50, 0.7f);
     }
-    return mix(horizon, value, fogKeep(hit, 0.06f));
+    return mix(horizon, value, fogKeep(hit, 0.14f));
 }
 
 // A sculpture of three nested rings turning on different axes, like a gyroscope.
@@ -147,7 +147,7 @@ float shadeKnot(float sx, float sy, float t) {
     const float albedo = floor ? 0.3f * spotPool(p, 0, 0, 3) : 0.5f;
     const float value = shadeSurface(scene, p, n, ray.direction, toLight, albedo, floor ? 8.0f : 60.0f,
                                      floor ? 0.0f : 0.9f);
-    return mix(backdrop, value, fogKeep(hit, 0.05f));
+    return mix(backdrop, value, fogKeep(hit, 0.12f));
 }
 
 // Liquid blobs that drift, merge and part, lit from behind.
@@ -190,7 +190,8 @@ float shadeCrystal(float sx, float sy, float t) {
     const Vec3 eye{0.8f * std::sin(0.5f * t), 1.5f, -3.2f};
     const Ray ray = cameraRay(eye, {0, 1.15f, 0}, 3.4f, sx, sy);
     const float hit = march(scene, ray, 16);
-    const float backdrop = 0.03f + 0.06f * clamp01(sy + 0.3f);
+    // A tall softbox behind: the crystal stands dark against it, its facets flashing.
+    const float backdrop = 0.04f + 0.7f * std::exp(-sx * sx * 1.5f) * clamp01(sy * 0.6f + 0.7f);
     if (hit < 0) return backdrop;
     const Vec3 p = ray.origin + ray.direction * hit;
     const Vec3 n = surfaceNormal(scene, p);
@@ -205,6 +206,51 @@ float shadeCrystal(float sx, float sy, float t) {
     const float softboxes = std::pow(clamp01(dot(r, normalize(Vec3{-0.5f, 0.6f, -0.6f}))), 12.0f) +
                             std::pow(clamp01(dot(r, normalize(Vec3{0.8f, 0.3f, 0.5f}))), 16.0f);
     return shadeSurface(scene, p, n, ray.direction, toLight, 0.25f, 80, 0.8f) + 1.2f * softboxes;
+}
+
+// Piano keys going down and up in a running phrase, seen low along the keyboard
+// under a warm lamp, the camera gliding over them.
+float shadePiano(float sx, float sy, float t) {
+    constexpr float whiteWidth = 0.24f;  // world units
+    auto pressed = [&](int key) {        // 0 up .. 1 down
+        const float at = std::fmod(float(key) * 0.37f + 40.0f, 1.0f);
+        const float d = std::fabs(std::fmod(2 * t - at + 10.0f, 1.0f) - 0.5f);
+        return smoothstep(0.18f, 0.05f, d) * (hashUnit(std::uint32_t(key * 977 + 3)) < 0.6f ? 1.0f : 0.0f);
+    };
+    auto whiteKeys = [&](Vec3 p) {
+        const int k = int(std::floor(p.x / whiteWidth));
+        const float down = 0.05f * pressed(k);
+        const Vec3 local{p.x - (k + 0.5f) * whiteWidth, p.y + down, p.z};
+        const float key = sdRoundBox(local - Vec3{0, 0.06f, 0.9f}, {0.5f * whiteWidth - 0.012f, 0.06f, 0.9f}, 0.015f);
+        const float toEdge = 0.5f * whiteWidth - std::fabs(local.x) + 0.02f;
+        return std::min(key, std::max(toEdge, 0.015f));
+    };
+    auto blackKeys = [&](Vec3 p) {
+        const int k = int(std::floor(p.x / whiteWidth + 0.5f));
+        const int inOctave = ((k % 7) + 7) % 7;
+        if (inOctave == 0 || inOctave == 3) return 1.0f;  // no black key between E-F and B-C
+        const float down = 0.04f * pressed(1000 + k);
+        const Vec3 local{p.x - k * whiteWidth, p.y + down, p.z};
+        return sdRoundBox(local - Vec3{0, 0.16f, 1.2f}, {0.07f, 0.06f, 0.6f}, 0.02f);
+    };
+    auto scene = [&](Vec3 p) {
+        const float body = sdBox(p - Vec3{0, -0.2f, 1.0f}, {100, 0.2f, 1.2f});
+        return std::min({whiteKeys(p), blackKeys(p), body, sdBox(p - Vec3{0, 0.3f, 2.1f}, {100, 0.3f, 0.1f})});
+    };
+    const Vec3 eye{-1.0f + 1.6f * t, 0.75f, -0.9f};
+    const Ray ray = cameraRay(eye, eye + Vec3{0.9f, -0.55f, 1.2f}, 1.8f, sx, sy, 0.12f);
+    const float hit = march(scene, ray, 10);
+    const float backdrop = 0.03f;
+    if (hit < 0) return backdrop;
+    const Vec3 p = ray.origin + ray.direction * hit;
+    const Vec3 n = surfaceNormal(scene, p);
+    const Vec3 toLight = normalize(Vec3{-0.3f, 1.0f, -0.4f});
+    const bool black = blackKeys(p) < 0.005f;
+    const bool white = !black && whiteKeys(p) < 0.005f;
+    const float albedo = white ? 0.85f : (black ? 0.05f : 0.12f);
+    const float value = shadeSurface(scene, p, n, ray.direction, toLight, albedo, black ? 40.0f : 20.0f,
+                                     black ? 0.6f : 0.2f, 3);
+    return mix(backdrop, value, fogKeep(hit, 0.25f));
 }
 
 }  // namespace plk::gen

@@ -57,7 +57,7 @@ float shadeRecord(float sx, float sy, float t) {
             shine = 60;
         }
     } else if (p.y < -0.44f) {
-        albedo = 0.12f;
+        albedo = 0.1f;
     }
     const float lit = shadeSurface(scene, p, n, ray.direction, toLight, albedo, shine, spec) + sheen;
     return mix(backdrop, lit, fogKeep(hit, 0.05f));
@@ -119,7 +119,7 @@ float shadeCymbal(float sx, float sy, float t) {
         const float stand = sdCapsule(p, {0, -2.5f, 0}, {0, 0.4f, 0}, 0.04f);
         const Vec3 tip = Vec3{1.1f, 0.55f + stickSwing, -0.5f};
         const float stick = sdCapsule(p, tip, tip + normalize(Vec3{1.0f, 0.5f + stickSwing, -0.6f}) * 2.0f, 0.035f);
-        return std::min({plate * 0.8f, stand, stick, floorPlane(p, -2.5f)});
+        return std::min({plate * 0.8f, stand, stick});
     };
     const Vec3 eye{-0.6f + 0.5f * t, 1.1f, -3.6f};
     const Ray ray = cameraRay(eye, {0.1f, 0.25f, 0}, 2.3f, sx, sy);
@@ -166,21 +166,24 @@ float shadeDrum(float sx, float sy, float t) {
         const float stand = sdCapsule(p, {0, -0.7f, 0}, {0, -1.6f, 0}, 0.05f);
         return std::min({drum, hoop, stick, stand, floorPlane(p, -1.6f)});
     };
-    const Vec3 eye{-1.6f + 0.6f * t, 1.9f, -3.6f};
-    const Ray ray = cameraRay(eye, {0.3f, -0.2f, 0}, 2.2f, sx, sy);
+    const Vec3 eye{-1.3f + 0.5f * t, 1.4f, -2.6f};
+    const Ray ray = cameraRay(eye, {0.35f, -0.15f, 0}, 2.1f, sx, sy);
     const float hit = march(scene, ray, 14);
     const float backdrop = 0.03f;
     if (hit < 0) return backdrop;
     const Vec3 p = ray.origin + ray.direction * hit;
     const Vec3 n = surfaceNormal(scene, p);
     const Vec3 toLight = normalize(Vec3{0.3f, 1.0f, -0.35f});
-    float albedo = 0.3f;
+    float albedo = 0.55f;
     if (std::fabs(p.y) < 0.03f && length2(p.x, p.z) < 1.05f) albedo = 0.85f;  // the white head
-    else if (p.y < -0.02f && p.y > -0.7f) albedo = 0.18f + 0.1f * (std::sin(std::atan2(p.z, p.x) * 10) > 0);
-    if (p.y < -1.59f) albedo = 0.25f;
+    else if (p.y < -0.02f && p.y > -0.7f) albedo = 0.3f + 0.25f * (std::sin(std::atan2(p.z, p.x) * 10) > 0);
+    if (p.y < -1.59f) albedo = 0.3f;
     // The spotlight's pool: bright in the middle, falling off outside.
-    const float pool = std::exp(-0.35f * (p.x * p.x + p.z * p.z));
-    const float lit = shadeSurface(scene, p, n, ray.direction, toLight, albedo * (0.25f + pool), 30, 0.35f);
+    const float pool = std::exp(-0.2f * (p.x * p.x + p.z * p.z));
+    // A second lamp behind and to the right picks out the shell and the stick.
+    const float rimLight = 0.5f * std::max(0.0f, dot(n, normalize(Vec3{0.9f, 0.3f, 0.8f})));
+    const float lit = shadeSurface(scene, p, n, ray.direction, toLight, albedo * (0.3f + pool), 30, 0.45f) +
+                      rimLight * albedo;
     return mix(backdrop, lit, fogKeep(hit, 0.05f));
 }
 

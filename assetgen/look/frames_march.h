@@ -91,7 +91,7 @@ float shadeSurface(const Scene& scene, Vec3 p, Vec3 n, Vec3 viewDir, Vec3 toLigh
     const Vec3 half = normalize(toLight - viewDir);
     const float highlight = std::pow(std::max(dot(n, half), 0.0f), shininess) * shadow;
     const float rim = std::pow(1 - clamp01(dot(n, -viewDir)), 3.0f) * occlusion;
-    return albedo * (facing * shadow + 0.15f * occlusion) + specular * highlight + 0.08f * rim;
+    return albedo * (facing * shadow + 0.15f * occlusion + 0.25f * rim) + specular * highlight;
 }
 
 }  // namespace plk::gen

@@ -1,5 +1,5 @@
-// Clips of places the camera travels through: a lit tunnel, a night city, a
-// colonnade with shafts of light, and a field of level-meter bars.
+// Clips of places the camera travels through: a lit tunnel, a night city and a
+// row of level-meter bars.
 #include "assetgen/look/frames_clips.h"
 #include "assetgen/look/frames_march.h"
 
@@ -10,7 +10,7 @@ namespace plk::gen {
 float shadeTunnel(float sx, float sy, float t) {
     constexpr float radius = 1.0f;       // tunnel radius, world units
     constexpr float ringSpacing = 1.5f;  // distance between light rings
-    const float travel = t * 6.0f;       // four rings per clip
+    const float travel = t * 1.6f;       // about a ring per clip
     const float roll = 0.35f * std::sin(tau * t * 0.5f);
     const Vec3 eye{0.25f * std::sin(tau * t * 0.5f), -0.15f, travel};
     const Ray ray = cameraRay(eye, eye + Vec3{-0.1f, 0.05f, 1}, 1.6f, sx, sy, roll);
@@ -21,7 +21,9 @@ float shadeTunnel(float sx, float sy, float t) {
     const Vec3 p = o + d * s;
     const float angle = std::atan2(p.y, p.x);
     const float ringPhase = std::fmod(p.z, ringSpacing) / ringSpacing;
-    const float ring = std::exp(-std::pow((ringPhase - 0.5f) * 14.0f, 2.0f));
+    // Rings of different strengths, so the flight does not repeat itself.
+    const float strength = 0.5f + hashUnit(std::uint32_t(std::floor(p.z / ringSpacing) + 1000));
+    const float ring = strength * std::exp(-std::pow((ringPhase - 0.5f) * 14.0f, 2.0f));
     const float panelSeam = std::fabs(std::sin(angle * 6.0f)) < 0.08f ? 0.4f : 1.0f;
     const float floorStrip = std::exp(-std::pow((angle + pi / 2) * 4.0f, 2.0f)) * 0.5f;
     // Light on the wall from the nearest ring, falling off along the tunnel.
@@ -92,86 +94,51 @@ float shadeCity(float sx, float sy, float t) {
     return value * keep + (1 - keep) * skyGlow;
 }
 
-// Walking along a colonnade while the low sun throws shafts of light through the
-// haze between the pillars.
-float shadeColumns(float sx, float sy, float t) {
-    constexpr float spacing = 1.6f;  // between pillars, world units
-    auto scene = [&](Vec3 p) {
-        const float rz = std::fmod(std::fabs(p.z), spacing) - 0.5f * spacing;
-        const float pillarZ = p.z < 0 ? -rz : rz;
-        const float pillar = length2(std::fabs(p.x) - 1.5f, pillarZ) - 0.22f;
-        const float ceiling = 3.2f - p.y;
-        const float backWall = 3.5f - p.x;
-        return std::min({pillar, p.y, ceiling, backWall});
-    };
-    const Vec3 toSun = normalize(Vec3{-0.8f, 0.45f, 0.35f});
-    const Vec3 eye{0.1f, 1.3f, -2.0f + 2.4f * t};
-    const Ray ray = cameraRay(eye, eye + Vec3{0.35f, -0.05f, 1}, 1.8f, sx, sy);
-    const float hit = march(scene, ray, 20);
-    const float far = hit > 0 ? hit : 20.0f;
-    float surface = 0.15f;
-    if (hit > 0) {
-        const Vec3 p = ray.origin + ray.direction * hit;
-        const Vec3 n = surfaceNormal(scene, p);
-        const float albedo = p.y < 0.01f ? 0.45f : (p.y > 3.19f ? 0.15f : 0.5f);
-        surface = shadeSurface(scene, p, n, ray.direction, toSun, albedo, 10, 0.05f, 12);
-        if (p.x < -10) surface = 0.9f;  // open side: the bright outside
-    }
-    // Sunlit haze: samples along the ray that see the sun.
-    float haze = 0;
-    constexpr int samples = 14;
-    const float jitter = hashUnit(std::uint32_t((sx + 2) * 4093) * 17U + std::uint32_t((sy + 1) * 6151));
-    for (int i = 0; i < samples; ++i) {
-        const Vec3 p = ray.origin + ray.direction * (far * (i + jitter) / samples);
-        haze += softShadow(scene, p, toSun, 10, 40, 16);
-    }
-    haze *= far / samples;
-    const float keep = fogKeep(far, 0.06f);
-    return surface * keep + 0.045f * haze;
-}
-
-// A field of level-meter bars jumping to the music, glowing at their tops, while the
-// camera drifts across.
+// A row of level-meter bars jumping to the music on a glossy floor, glowing as they
+// climb, while the camera drifts along them.
 float shadeEqualiser(float sx, float sy, float t) {
-    constexpr float pitch = 0.5f;  // bar spacing, world units
-    auto barHeight = [&](int i, int j) {
-        const float base = hashUnit(std::uint32_t(i * 313 + j * 7717 + 5));
-        const float beat = 0.5f + 0.5f * std::sin(tau * (2 * t + base) + 0.7f * float(i));
-        return 0.15f + 1.6f * beat * (0.4f + 0.6f * base) * std::exp(-0.02f * float(j * j));
+    constexpr float pitch = 0.42f;  // bar spacing, world units
+    auto barHeight = [&](int i) {
+        const float base = hashUnit(std::uint32_t(i * 313 + 5));
+        const float beat = 0.5f + 0.5f * std::sin(tau * (2 * t + base) + 0.9f * float(i));
+        return 0.2f + 1.5f * beat * (0.45f + 0.55f * base);
     };
     auto scene = [&](Vec3 p) {
-        const int i = int(std::floor(p.x / pitch)), j = int(std::floor(p.z / pitch));
-        const float h = (j >= -3 && j <= 3) ? barHeight(i, j) : 0.0f;
-        const Vec3 local{p.x - (i + 0.5f) * pitch, p.y - h * 0.5f, p.z - (j + 0.5f) * pitch};
-        const float bar = sdBox(local, {0.17f, h * 0.5f, 0.17f});
-        const float toEdgeX = 0.5f * pitch - std::fabs(p.x - (i + 0.5f) * pitch);
-        const float toEdgeZ = 0.5f * pitch - std::fabs(p.z - (j + 0.5f) * pitch);
-        return std::min({bar, p.y, std::max(std::min(toEdgeX, toEdgeZ), 0.0f) + 0.03f});
+        const int i = int(std::floor(p.x / pitch));
+        const float h = barHeight(i);
+        const Vec3 local{p.x - (i + 0.5f) * pitch, p.y - h * 0.5f, p.z};
+        const float bar = sdBox(local, {0.15f, h * 0.5f, 0.15f});
+        const float toEdge = 0.5f * pitch - std::fabs(p.x - (i + 0.5f) * pitch);
+        const float bound = std::fabs(p.z) > 0.5f ? std::fabs(p.z) - 0.3f : toEdge + 0.03f;
+        return std::min({bar, p.y, std::max(bound, 0.02f)});
     };
-    const Vec3 eye{-1.0f + 1.4f * t, 1.5f, -3.2f};
-    const Ray ray = cameraRay(eye, eye + Vec3{0.3f, -0.35f, 1}, 2.4f, sx, sy);
+    const Vec3 eye{-0.6f + 1.2f * t, 0.9f, -3.0f};
+    const Ray ray = cameraRay(eye, eye + Vec3{0.25f, -0.08f, 3}, 2.0f, sx, sy);
     const float hit = march(scene, ray, 20, 160);
-    const float backdrop = 0.02f;
+    const float backdrop = 0.03f;
     if (hit < 0) return backdrop;
-    const Vec3 p = ray.origin + ray.direction * hit;
-    const Vec3 n = surfaceNormal(scene, p);
-    const Vec3 toLight = normalize(Vec3{0.3f, 1.0f, -0.6f});
-    float value;
+    Vec3 p = ray.origin + ray.direction * hit;
+    float value = 0;
+    float reflected = 1;
     if (p.y < 0.005f) {
-        value = 0.06f;
-        // The glow of the nearest bars on the dark floor.
-        const int i = int(std::floor(p.x / pitch)), j = int(std::floor(p.z / pitch));
-        if (j >= -3 && j <= 3) value += 0.15f * barHeight(i, j);
-    } else {
-        const int i = int(std::floor(p.x / pitch)), j = int(std::floor(p.z / pitch));
-        const float h = barHeight(i, j);
-        const float heat = clamp01(p.y / 1.7f);  // brighter the higher it reaches
-        const float segment = std::fmod(p.y * 10, 1.0f) < 0.8f ? 1.0f : 0.3f;
-        const float top = p.y > h - 0.01f ? 0.5f : 0.0f;
-        value = shadeSurface(scene, p, n, ray.direction, toLight, 0.25f, 20, 0.2f) +
-                (0.15f + 0.75f * heat) * segment + top;
+        // The glossy floor mirrors the bars, dimmed.
+        const Ray mirror{p + Vec3{0, 0.005f, 0}, Vec3{ray.direction.x, -ray.direction.y, ray.direction.z}};
+        const float again = march(scene, mirror, 8, 80);
+        value = 0.04f;
+        if (again < 0) return value;
+        p = mirror.origin + mirror.direction * again;
+        if (p.y < 0.005f) return value;
+        reflected = 0.35f;
     }
-    return value * fogKeep(hit, 0.06f);
+    const int i = int(std::floor(p.x / pitch));
+    const float h = barHeight(i);
+    const float heat = clamp01(p.y / 1.6f);  // brighter the higher it reaches
+    const float segment = std::fmod(p.y * 8, 1.0f) < 0.75f ? 1.0f : 0.15f;
+    const float top = p.y > h - 0.01f ? 0.4f : 0.0f;
+    const Vec3 n = surfaceNormal(scene, p);
+    const float side = n.z < -0.5f ? 1.0f : 0.5f;  // the faces towards us glow fullest
+    value += reflected * ((0.12f + 0.85f * heat) * segment * side + top);
+    return value * fogKeep(hit, 0.05f);
 }
 
 }  // namespace plk::gen

@@ -29,7 +29,7 @@ constexpr float highlightRolloff = 0.4f;           // how softly the brightest l
 // the most, rocking between their neighbouring frames.
 constexpr ClipShader clipShaders[clipCount] = {
     shadeCloud, shadeRecord, shadeSpeaker, shadeCrystal, shadeWaves,   shadeCity,
-    shadeTunnel, shadeCymbal, shadeHills,  shadeKnot,    shadeBalls,   shadeColumns,
+    shadeTunnel, shadeCymbal, shadeHills,  shadeKnot,    shadeBalls,   shadePiano,
     shadeBlobs, shadeDancer, shadeDrum,    shadeEqualiser};
 
 using Frame = std::vector<float>;  // frameWidth x frameHeight brightnesses
