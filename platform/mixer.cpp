@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <future>
 #include <mutex>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -22,6 +24,7 @@ constexpr int GainOne = 65536;       // gain of unity in the 16.16 fixed point o
 constexpr std::int64_t StartGroupNanos = 500000;  // ns
 
 struct MixerSound {
+    std::future<DecodedSound> decoding; // valid while a worker still decodes the stream
     std::vector<std::int16_t> samples;  // mono PCM, one sample per frame
     int rate = 0;                       // Hz
     bool playing = false;
@@ -125,17 +128,60 @@ void mixerSetDeviceBuffering(bool buffered, int rate) {
 }
 
 void mixerReset() {
-    std::lock_guard<std::mutex> hold(mixerLock);
-    mixerSounds.clear();
-    lastStartAt = 0;
-    deviceQueuedFrames = 0;
-    deviceQueuedAt = 0;
+    std::vector<MixerSound> released;
+    {
+        std::lock_guard<std::mutex> hold(mixerLock);
+        released.swap(mixerSounds);
+        lastStartAt = 0;
+        deviceQueuedFrames = 0;
+        deviceQueuedAt = 0;
+    }
+    // Destroyed outside the lock: a worker still decoding is waited for here.
 }
 
+namespace {
+
+// Waits for the sound's decoding worker, if it still runs, and takes its samples.
+// Every operation on a handle calls it first, from the game thread.
+void awaitDecoded(SoundHandle handle) {
+    std::future<DecodedSound> job;
+    {
+        std::lock_guard<std::mutex> hold(mixerLock);
+        MixerSound* sound = findSound(handle);
+        if (sound == nullptr || !sound->decoding.valid()) return;
+        job = std::move(sound->decoding);
+    }
+    DecodedSound decoded = job.get();  // outside the lock: the device keeps mixing
+    std::lock_guard<std::mutex> hold(mixerLock);
+    if (MixerSound* sound = findSound(handle)) {
+        sound->samples = std::move(decoded.samples);  // empty if the decoder gave up late
+        sound->rate = decoded.rate;
+    }
+}
+
+}  // namespace
+
 SoundHandle loadSound(const unsigned char* data, std::size_t length) {
-    DecodedSound decoded;  // decoded outside the lock: the device keeps playing meanwhile
-    if (!decodeVorbis(data, length, decoded)) return 0;
-    return mixerAddSound(std::move(decoded.samples), decoded.rate);
+    // What can be refused is refused here; the long part, the audio itself, is decoded
+    // by a worker of its own, so the two tracks decode side by side on two cores.
+    if (!vorbisStreamWhole(data, length)) return 0;
+    std::vector<unsigned char> bytes(data, data + length);  // the caller may free its copy
+    MixerSound sound;
+    try {
+        sound.decoding = std::async(std::launch::async, [stream = std::move(bytes)] {
+            DecodedSound decoded;
+            decodeVorbis(stream.data(), stream.size(), decoded);
+            return decoded;
+        });
+    } catch (const std::system_error&) {  // no thread to be had: decode here
+        DecodedSound decoded;
+        if (!decodeVorbis(data, length, decoded)) return 0;
+        sound.samples = std::move(decoded.samples);
+        sound.rate = decoded.rate;
+    }
+    std::lock_guard<std::mutex> hold(mixerLock);
+    mixerSounds.push_back(std::move(sound));
+    return static_cast<SoundHandle>(mixerSounds.size());
 }
 
 SoundHandle mixerAddSound(std::vector<std::int16_t> samples, int rate) {
@@ -148,6 +194,7 @@ SoundHandle mixerAddSound(std::vector<std::int16_t> samples, int rate) {
 }
 
 void playSound(SoundHandle handle, int /*loop*/, int volume) {
+    awaitDecoded(handle);
     std::lock_guard<std::mutex> hold(mixerLock);
     MixerSound* sound = findSound(handle);
     if (sound == nullptr) return;
@@ -164,6 +211,7 @@ void playSound(SoundHandle handle, int /*loop*/, int volume) {
 }
 
 void setSoundVolume(SoundHandle handle, int volume) {
+    awaitDecoded(handle);
     std::lock_guard<std::mutex> hold(mixerLock);
     MixerSound* sound = findSound(handle);
     if (sound == nullptr) return;
@@ -172,6 +220,7 @@ void setSoundVolume(SoundHandle handle, int volume) {
 }
 
 void stopSound(SoundHandle handle) {
+    awaitDecoded(handle);
     std::lock_guard<std::mutex> hold(mixerLock);
     MixerSound* sound = findSound(handle);
     if (sound == nullptr) return;
@@ -184,6 +233,7 @@ void stopSound(SoundHandle handle) {
 int soundPosition(SoundHandle sound) { return soundPositionAt(sound, monotonicNanos()); }
 
 int soundPositionAt(SoundHandle handle, std::int64_t nowNanos) {
+    awaitDecoded(handle);
     std::lock_guard<std::mutex> hold(mixerLock);
     MixerSound* sound = findSound(handle);
     if (sound == nullptr) return 0;
@@ -195,30 +245,35 @@ int soundPositionAt(SoundHandle handle, std::int64_t nowNanos) {
 }
 
 int soundFrequency(SoundHandle handle) {
+    awaitDecoded(handle);
     std::lock_guard<std::mutex> hold(mixerLock);
     MixerSound* sound = findSound(handle);
     return sound == nullptr ? 0 : sound->rate;
 }
 
 int soundStatus(SoundHandle handle) {
+    awaitDecoded(handle);
     std::lock_guard<std::mutex> hold(mixerLock);
     MixerSound* sound = findSound(handle);
     return sound != nullptr && sound->playing ? 1 : 0;
 }
 
 int soundLength(SoundHandle handle) {
+    awaitDecoded(handle);
     std::lock_guard<std::mutex> hold(mixerLock);
     MixerSound* sound = findSound(handle);
     return sound == nullptr ? 0 : static_cast<int>(sound->samples.size());
 }
 
 int mixerSoundVolume(SoundHandle handle) {
+    awaitDecoded(handle);
     std::lock_guard<std::mutex> hold(mixerLock);
     MixerSound* sound = findSound(handle);
     return sound == nullptr ? -1 : sound->volume;
 }
 
 int mixerPlayCount(SoundHandle handle) {
+    awaitDecoded(handle);
     std::lock_guard<std::mutex> hold(mixerLock);
     MixerSound* sound = findSound(handle);
     return sound == nullptr ? 0 : sound->plays;

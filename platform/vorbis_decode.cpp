@@ -88,17 +88,29 @@ bool pagesIntactToTheEnd(const unsigned char* data, std::size_t length) {
 }
 
 std::int16_t toSample(float value) {
-    long scaled = std::lrint(value * 32768.0f);
-    return static_cast<std::int16_t>(std::clamp(scaled, -32768L, 32767L));
+    float scaled = std::nearbyint(value * 32768.0f);
+    return static_cast<std::int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
 }
 
 }  // namespace
 
+bool vorbisStreamWhole(const unsigned char* data, std::size_t length) {
+    if (data == nullptr || length == 0) return false;
+    if (!pagesIntactToTheEnd(data, length)) return false;
+    MemoryReader reader{data, length, 0};
+    ov_callbacks callbacks{readMemory, seekMemory, nullptr, tellMemory};
+    OggVorbis_File file;
+    if (ov_test_callbacks(&reader, &file, nullptr, 0, callbacks) != 0) return false;
+    const vorbis_info* info = ov_info(&file, -1);
+    bool usable = info != nullptr && info->rate > 0 && info->channels > 0;
+    ov_clear(&file);
+    return usable;
+}
+
 bool decodeVorbis(const unsigned char* data, std::size_t length, DecodedSound& out) {
     out.samples.clear();
     out.rate = 0;
-    if (data == nullptr || length == 0) return false;
-    if (!pagesIntactToTheEnd(data, length)) return false;
+    if (!vorbisStreamWhole(data, length)) return false;
 
     MemoryReader reader{data, length, 0};
     ov_callbacks callbacks{readMemory, seekMemory, nullptr, tellMemory};
@@ -126,11 +138,18 @@ bool decodeVorbis(const unsigned char* data, std::size_t length, DecodedSound& o
             ok = false;
             break;
         }
+        std::size_t at = out.samples.size();
+        out.samples.resize(at + static_cast<std::size_t>(frames));
+        std::int16_t* target = out.samples.data() + at;
         int count = now->channels;
-        for (long i = 0; i < frames; ++i) {
-            float sum = 0.0f;
-            for (int c = 0; c < count; ++c) sum += channels[c][i];
-            out.samples.push_back(toSample(sum / static_cast<float>(count)));
+        if (count == 1) {
+            for (long i = 0; i < frames; ++i) target[i] = toSample(channels[0][i]);
+        } else {
+            for (long i = 0; i < frames; ++i) {
+                float sum = 0.0f;
+                for (int c = 0; c < count; ++c) sum += channels[c][i];
+                target[i] = toSample(sum / static_cast<float>(count));
+            }
         }
     }
     ov_clear(&file);

@@ -12,6 +12,11 @@ struct DecodedSound {
     int rate = 0;                       // sample rate in Hz
 };
 
+// Checks, without decoding the audio, that a stream is whole (every page intact, the
+// last one ending the stream) and starts with usable Vorbis headers. Called by
+// loadSound and decodeVorbis.
+bool vorbisStreamWhole(const unsigned char* data, std::size_t length);
+
 // Decodes an Ogg Vorbis stream of `length` bytes whole; several channels are mixed
 // down to one. False for empty, truncated (no end-of-stream page) or corrupt data;
 // the reader never goes past `length`. Called by loadSound.

@@ -1,6 +1,7 @@
 // Vorbis decoding from memory: whole streams, mixdown, and damaged input refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/headless/headless.h"
@@ -62,6 +63,34 @@ TEST_F(VorbisDecode, LoadSoundGivesAHandleWithLengthAndRate) {
     SoundHandle second = loadSound(stream.data(), stream.size());
     EXPECT_NE(second, 0);
     EXPECT_NE(second, sound);
+}
+
+TEST_F(VorbisDecode, TheCallersBytesMayGoAwayRightAfterTheLoad) {
+    // The audio is decoded by a worker after loadSound returns; it must not read the
+    // caller's buffer then (the address sanitizer sees it if it does).
+    SoundHandle first, second;
+    {
+        std::vector<unsigned char> a = stream, b = stream;
+        first = loadSound(a.data(), a.size());
+        second = loadSound(b.data(), b.size());
+        std::fill(a.begin(), a.end(), 0);
+    }
+    ASSERT_NE(first, 0);
+    ASSERT_NE(second, 0);
+    EXPECT_EQ(soundLength(second), FixtureFrames);
+    EXPECT_EQ(soundLength(first), FixtureFrames);
+    playSound(first, 0, 100);
+    headlessAdvanceAudio(5000);
+    double sum = 0;
+    for (std::int16_t s : headlessAudioOutput()) sum += double(s) * s;
+    EXPECT_NEAR(std::sqrt(sum / 5000), 11585.0, 800.0);  // the tone, not the zeros
+}
+
+TEST_F(VorbisDecode, AResetWhileStillDecodingWaitsAndForgetsTheSounds) {
+    SoundHandle sound = loadSound(stream.data(), stream.size());
+    ASSERT_NE(sound, 0);
+    headlessReset();
+    EXPECT_EQ(soundLength(sound), 0);
 }
 
 TEST_F(VorbisDecode, OtherRatesKeepTheirOwnRate) {

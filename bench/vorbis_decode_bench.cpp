@@ -1,0 +1,187 @@
+// How long loadSound takes to decode a long Vorbis stream, against libvorbisfile
+// decoding the same bytes on its own, and what decoding the two tracks side by side
+// on two threads would save. Prints figures; never fails.
+#include <vorbis/vorbisenc.h>
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "content/embedded_assets.h"
+#include "platform/headless/headless.h"
+#include "platform/sound.h"
+#include "platform/vorbis_decode.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int Runs = 5;  // timed runs of each measurement; the median is shown
+
+double millisSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct Memory {
+    const unsigned char* data;
+    std::size_t length, position;
+};
+
+std::size_t readMemory(void* out, std::size_t size, std::size_t count, void* source) {
+    auto* m = static_cast<Memory*>(source);
+    std::size_t items = std::min(count, (m->length - m->position) / size);
+    std::memcpy(out, m->data + m->position, items * size);
+    m->position += items * size;
+    return items;
+}
+int seekMemory(void* source, ogg_int64_t offset, int whence) {
+    auto* m = static_cast<Memory*>(source);
+    ogg_int64_t base = whence == SEEK_CUR ? ogg_int64_t(m->position) : whence == SEEK_END ? ogg_int64_t(m->length) : 0;
+    if (base + offset < 0 || base + offset > ogg_int64_t(m->length)) return -1;
+    m->position = std::size_t(base + offset);
+    return 0;
+}
+long tellMemory(void* source) { return long(static_cast<Memory*>(source)->position); }
+
+// libvorbisfile alone: ov_read to 16-bit little-endian into one growing buffer.
+long plainDecode(const unsigned char* data, std::size_t length) {
+    Memory memory{data, length, 0};
+    OggVorbis_File file;
+    if (ov_open_callbacks(&memory, &file, nullptr, 0, {readMemory, seekMemory, nullptr, tellMemory}) != 0) return -1;
+    std::vector<std::int16_t> pcm;
+    pcm.reserve(std::size_t(std::max<ogg_int64_t>(0, ov_pcm_total(&file, -1))));
+    char buffer[8192];
+    int section = 0;
+    for (;;) {
+        long bytes = ov_read(&file, buffer, sizeof buffer, 0, 2, 1, &section);
+        if (bytes <= 0) break;
+        auto* samples = reinterpret_cast<std::int16_t*>(buffer);
+        pcm.insert(pcm.end(), samples, samples + bytes / 2);
+    }
+    ov_clear(&file);
+    return long(pcm.size());
+}
+
+// A long synthetic stream at the tracks' rate and bitrate, for when no track exists.
+std::vector<unsigned char> syntheticStream(int seconds) {
+    std::vector<unsigned char> out;
+    vorbis_info info;
+    vorbis_info_init(&info);
+    vorbis_encode_init(&info, 1, 44100, 48000, 48000, 48000);
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_dsp_state dsp;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block block;
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 7);
+    ogg_packet h1, h2, h3;
+    vorbis_analysis_headerout(&dsp, &comment, &h1, &h2, &h3);
+    ogg_stream_packetin(&stream, &h1);
+    ogg_stream_packetin(&stream, &h2);
+    ogg_stream_packetin(&stream, &h3);
+    ogg_page page;
+    auto append = [&] { out.insert(out.end(), page.header, page.header + page.header_len);
+                        out.insert(out.end(), page.body, page.body + page.body_len); };
+    while (ogg_stream_flush(&stream, &page)) append();
+    long total = 44100L * seconds, done = 0;
+    for (;;) {
+        int count = int(std::min(4096L, total - done));
+        if (count > 0) {
+            float** buffer = vorbis_analysis_buffer(&dsp, count);
+            for (int i = 0; i < count; ++i) {
+                double t = double(done + i) / 44100.0;
+                buffer[0][i] = float(0.3 * std::sin(2 * M_PI * 220 * t) + 0.2 * std::sin(2 * M_PI * 1375 * t) * std::sin(7 * t));
+            }
+        }
+        vorbis_analysis_wrote(&dsp, count);
+        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
+                ogg_stream_packetin(&stream, &packet);
+                while (ogg_stream_pageout(&stream, &page)) append();
+            }
+        }
+        if (count <= 0) break;
+        done += count;
+    }
+    while (ogg_stream_flush(&stream, &page)) append();
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    return out;
+}
+
+}  // namespace
+
+int main() {
+    using namespace plk;
+    std::vector<unsigned char> synthetic;
+    const unsigned char* first = mainTrackItem.data;
+    std::size_t firstLength = mainTrackItem.size;
+    const unsigned char* second = altTrackItem.data;
+    std::size_t secondLength = altTrackItem.size;
+    const char* source = "the embedded main and alternate tracks";
+    if (first == nullptr || firstLength == 0) {
+        synthetic = syntheticStream(147);
+        first = second = synthetic.data();
+        firstLength = secondLength = synthetic.size();
+        source = "a synthetic 147 s stream at 48 kbit/s";
+    }
+    std::printf("Vorbis decoding of %s (%zu and %zu bytes), median of %d runs\n", source, firstLength,
+                secondLength, Runs);
+
+    std::vector<double> decodeOne, plain, gameOrder, oneAfterOther, loadCall;
+    std::size_t frames = 0;
+    long plainFrames = 0;
+    for (int run = 0; run < Runs; ++run) {
+        DecodedSound decoded;
+        auto start = Clock::now();
+        decodeVorbis(first, firstLength, decoded);
+        decodeOne.push_back(millisSince(start));
+        frames = decoded.samples.size();
+
+        start = Clock::now();
+        plainFrames = plainDecode(first, firstLength);
+        plain.push_back(millisSince(start));
+
+        start = Clock::now();
+        DecodedSound a, b;
+        decodeVorbis(first, firstLength, a);
+        decodeVorbis(second, secondLength, b);
+        oneAfterOther.push_back(millisSince(start));
+
+        // What the loading frame does: both loads, then the first use of each track.
+        headlessReset();
+        start = Clock::now();
+        SoundHandle main = loadSound(first, firstLength);
+        SoundHandle alt = loadSound(second, secondLength);
+        loadCall.push_back(millisSince(start));
+        int lengths = soundLength(main) + soundLength(alt);
+        gameOrder.push_back(millisSince(start));
+        if (lengths != 2 * int(frames)) std::printf("  (a load gave %d frames)\n", lengths);
+    }
+    double decodeMs = median(decodeOne), plainMs = median(plain);
+    std::printf("  decodeVorbis, one track:          %7.1f ms  %zu frames (%.1f s of sound, %.0fx real time)\n",
+                decodeMs, frames, frames / 44100.0, frames / 44100.0 / (decodeMs / 1000.0));
+    std::printf("  libvorbisfile alone, one track:   %7.1f ms  %ld frames\n", plainMs, plainFrames);
+    std::printf("  our overhead (page/CRC walk, conversion): %5.1f ms\n", decodeMs - plainMs);
+    std::printf("  both tracks decoded one after another:    %7.1f ms\n", median(oneAfterOther));
+    std::printf("  loadSound of both (returns at once):      %7.1f ms\n", median(loadCall));
+    std::printf("  loadSound of both, then their lengths:    %7.1f ms  (workers decode side by side)\n",
+                median(gameOrder));
+    return 0;
+}
