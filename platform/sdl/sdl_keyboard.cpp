@@ -1,0 +1,71 @@
+// The SDL keyboard: one snapshot per frame from SDL's key state, by set-1 code, plus
+// the keys that went down during the event drain, seen only while our window has the
+// keyboard focus.
+#include "platform/input.h"
+#include "platform/key_snapshot.h"
+#include "platform/sdl/sdl_internal.h"
+#include "platform/sdl/sdl_io.h"
+
+namespace plk {
+
+// The table is written in USB HID numbers; these are SDL's names for the same keys.
+static_assert(keyCodeOfScancode(SDL_SCANCODE_RETURN) == 28);
+static_assert(keyCodeOfScancode(SDL_SCANCODE_KP_ENTER) == 156);
+static_assert(keyCodeOfScancode(SDL_SCANCODE_LALT) == 56);
+static_assert(keyCodeOfScancode(SDL_SCANCODE_RALT) == 184);
+static_assert(keyCodeOfScancode(SDL_SCANCODE_LCTRL) == 29);
+static_assert(keyCodeOfScancode(SDL_SCANCODE_RCTRL) == 157);
+static_assert(keyCodeOfScancode(SDL_SCANCODE_LSHIFT) == 42);
+static_assert(keyCodeOfScancode(SDL_SCANCODE_RSHIFT) == 54);
+static_assert(keyCodeOfScancode(SDL_SCANCODE_ESCAPE) == 1);
+static_assert(ScancodeCount == SDL_NUM_SCANCODES);
+
+namespace {
+
+bool keyboardStarted = false;  // initKeyboard holds a ref on SDL's events subsystem
+
+bool ourWindow(Uint32 windowId) {
+    SDL_Window* window = sdlMainWindow();
+    return window != nullptr && SDL_GetWindowID(window) == windowId;
+}
+
+}  // namespace
+
+bool initKeyboard() {
+    if (!keyboardStarted) {
+        if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) return false;
+        keyboardStarted = true;
+    }
+    resetKeySnapshot();
+    return true;
+}
+
+void closeKeyboard() {
+    if (keyboardStarted) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    keyboardStarted = false;
+    resetKeySnapshot();
+}
+
+void sdlKeyEvent(const SDL_KeyboardEvent& event) {
+    if (event.type != SDL_KEYDOWN || event.repeat != 0 || !ourWindow(event.windowID)) return;
+    int code = keyCodeOfScancode(event.keysym.scancode);
+    if (code != 0) noteKeyPressed(code);
+}
+
+bool pollKeyboard() {
+    int count = 0;
+    const Uint8* state = keyboardStarted ? SDL_GetKeyboardState(&count) : nullptr;
+    if (state == nullptr) {
+        failKeySnapshot();
+        return false;
+    }
+    bool held[KeyCodeCount] = {};
+    for (const KeyMapping& mapping : KeyMappings) {
+        if (mapping.scancode < count && state[mapping.scancode] != 0) held[mapping.code] = true;
+    }
+    SDL_Window* window = sdlMainWindow();
+    takeKeySnapshot(held, window != nullptr && SDL_GetKeyboardFocus() == window);
+    return true;
+}
+
+}  // namespace plk

@@ -1,0 +1,139 @@
+// The SDL window: the game's one window, the event drain that turns SDL's events into
+// the game's window events and hands the rest to the services, and the desktop size.
+#include "platform/sdl/sdl_internal.h"
+#include "platform/sdl/sdl_io.h"
+#include "platform/window.h"
+
+namespace plk {
+namespace {
+
+constexpr unsigned BorderlessBit = 0x80000000;  // openWindow flag of a window with no frame
+constexpr int DispatchedMessage = 1;  // nextWindowEvent: handled one message internally
+
+SDL_Window* mainWindow = nullptr;  // window 0, nullptr when closed
+unsigned mainWindowFlags = 0;      // the openWindow flags it was opened with
+SDL_Cursor* arrowCursor = nullptr; // the standard arrow, while the window is open
+int examinedWidth = 0;             // the primary desktop as examineDesktops read it, pixels
+int examinedHeight = 0;
+
+// The window an event belongs to, 0 when it belongs to none.
+Uint32 windowIdOf(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_WINDOWEVENT: return event.window.windowID;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: return event.key.windowID;
+        case SDL_TEXTEDITING: return event.edit.windowID;
+        case SDL_TEXTINPUT: return event.text.windowID;
+        case SDL_MOUSEMOTION: return event.motion.windowID;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: return event.button.windowID;
+        case SDL_MOUSEWHEEL: return event.wheel.windowID;
+        default: return 0;
+    }
+}
+
+// SDL_FilterEvents callback: keeps every event that is not of the window `closing`.
+int keepOtherWindowsEvents(void* closing, SDL_Event* event) {
+    Uint32 id = *static_cast<Uint32*>(closing);
+    return windowIdOf(*event) == id ? 0 : 1;
+}
+
+bool isMainWindow(Uint32 windowId) {
+    return mainWindow != nullptr && SDL_GetWindowID(mainWindow) == windowId;
+}
+
+int windowEvent(const SDL_WindowEvent& event) {
+    if (!isMainWindow(event.windowID)) return DispatchedMessage;  // a window gone since
+    switch (event.event) {
+        case SDL_WINDOWEVENT_CLOSE: return WindowCloseEvent;
+        case SDL_WINDOWEVENT_MINIMIZED: return WindowMinimiseEvent;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            if ((mainWindowFlags & BorderlessBit) != 0) return DispatchedMessage;
+            SDL_RestoreWindow(mainWindow);  // the game goes full screen instead
+            return WindowMaximiseEvent;
+        default: return DispatchedMessage;
+    }
+}
+
+}  // namespace
+
+SDL_Window* sdlMainWindow() { return mainWindow; }
+
+int openWindow(int number, int x, int y, int width, int height, const char* title, unsigned flags) {
+    if (number != 0 || width <= 0 || height <= 0) return 0;
+    if (mainWindow != nullptr) closeWindow(0);
+    // Our own ref on video: closing the display must not take the window with it.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
+    bool centred = (flags & WindowCentred) != 0;
+    int left = centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(0)) : x;
+    int top = centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(0)) : y;
+    // Fixed size either way; borderless is full screen at the desktop's size, never a
+    // change of display mode.
+    Uint32 sdlFlags = SDL_WINDOW_SHOWN;
+    if ((flags & BorderlessBit) != 0) sdlFlags |= SDL_WINDOW_BORDERLESS;
+    mainWindow = SDL_CreateWindow(title != nullptr ? title : "", left, top, width, height, sdlFlags);
+    if (mainWindow == nullptr) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return 0;
+    }
+    mainWindowFlags = flags;
+    sdlApplyWindowIcon(mainWindow);
+    arrowCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    if (arrowCursor != nullptr) SDL_SetCursor(arrowCursor);
+    SDL_RaiseWindow(mainWindow);
+    return 1;
+}
+
+void closeWindow(int number) {
+    if (number != 0 || mainWindow == nullptr) return;
+    Uint32 id = SDL_GetWindowID(mainWindow);
+    sdlReleaseScreenOf(mainWindow);  // texture and renderer go before their window
+    SDL_DestroyWindow(mainWindow);
+    mainWindow = nullptr;
+    mainWindowFlags = 0;
+    SDL_PumpEvents();
+    SDL_FilterEvents(keepOtherWindowsEvents, &id);
+    if (arrowCursor != nullptr) SDL_FreeCursor(arrowCursor);
+    arrowCursor = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void closeAllWindows() { closeWindow(0); }
+
+int windowExists(int number) { return number == 0 && mainWindow != nullptr ? 1 : 0; }
+
+WindowHandle windowHandle(int number) {
+    return windowExists(number) ? reinterpret_cast<WindowHandle>(mainWindow) : 0;
+}
+
+int nextWindowEvent() {
+    SDL_Event event;
+    if (SDL_PollEvent(&event) == 0) return 0;
+    switch (event.type) {
+        case SDL_QUIT: return WindowCloseEvent;
+        case SDL_WINDOWEVENT: return windowEvent(event.window);
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: sdlKeyEvent(event.key); return DispatchedMessage;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: sdlMouseButtonEvent(event.button); return DispatchedMessage;
+        case SDL_AUDIODEVICEADDED:
+        case SDL_AUDIODEVICEREMOVED: sdlAudioDeviceEvent(event.adevice); return DispatchedMessage;
+        default: return DispatchedMessage;
+    }
+}
+
+void examineDesktops() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+        examinedWidth = mode.w;
+        examinedHeight = mode.h;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+int desktopWidth(int desktop) { return desktop == 0 ? examinedWidth : 0; }
+
+int desktopHeight(int desktop) { return desktop == 0 ? examinedHeight : 0; }
+
+}  // namespace plk
