@@ -25,7 +25,7 @@ constexpr BassPattern patterns[] = {
     {BassStyle::Sync,  "r..r..o..r..f..."},
 };
 
-constexpr double bassLevel = 0.42;
+constexpr double bassLevel = 0.3;
 constexpr double gapSeconds = 0.03;  // silence left before the next note, so each is plucked
 
 const char* notesOf(BassStyle style) {

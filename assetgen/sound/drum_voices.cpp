@@ -44,7 +44,7 @@ void addKick(std::vector<float>& out, int start, float velocity) {
         const double click = biquadStep(clickTone, noiseSample(noise)) * decayLevel(t, 0.004);
         const double tail = t > kickLength - 0.03 ? (kickLength - t) / 0.03 : 1.0;
         const double v = std::tanh(1.4 * body * decayLevel(t, kickBodyTau)) * tail + 0.6 * click;
-        return velocity * 0.9 * v;
+        return velocity * 0.75 * v;
     });
 }
 

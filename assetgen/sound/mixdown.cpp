@@ -1,5 +1,6 @@
 // Mixing the stems: the kick ducks the bass and the pad (in both mixes alike), the
-// drums' and pad's sends share one room, and the last second and a half fades out.
+// drums' and pad's sends share one room, the last second and a half fades out, and
+// a limiter holds down the few peaks where a kick and a melody note meet.
 #include "assetgen/sound/mixdown.h"
 
 #include <algorithm>
@@ -20,6 +21,8 @@ constexpr float roomWet = 0.22f;
 constexpr float roomFeedback = 0.82f;
 constexpr float roomDamping = 0.45f;
 constexpr double endFadeSeconds = 1.5;
+constexpr float limitThreshold = 0.95f;  // stem units: the main mix's peaks above this are held down
+constexpr double limitRelease = 0.08;    // seconds
 
 void fadeEnd(std::vector<float>& samples) {
     const int n = static_cast<int>(endFadeSeconds * sampleRate);
@@ -70,6 +73,15 @@ SongRender renderSong() {
     song.melody = std::move(melody);
     fadeEnd(song.shared);
     fadeEnd(song.melody);
+    // One limiter gain, taken from the main mix, rides both mixes alike: the
+    // alternate mix stays the main mix less the melody, sample for sample.
+    std::vector<float> full(songFrames);
+    for (int i = 0; i < songFrames; ++i) full[i] = song.shared[i] + song.melody[i];
+    const std::vector<float> gain = limiterGain(full, limitThreshold, limitRelease);
+    for (int i = 0; i < songFrames; ++i) {
+        song.shared[i] *= gain[i];
+        song.melody[i] *= gain[i];
+    }
     return song;
 }
 

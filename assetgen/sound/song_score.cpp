@@ -21,8 +21,8 @@ constexpr std::array<ScoreBar, songBars> bars = {{
     // chord  drums      bass       harmony    crash  melody (one pitch per beat)
     {"Am", D::Pulse,  B::None,  H::Pad,    false, ""},                                      // 0
     {"F",  D::Pulse,  B::None,  H::Pad,    false, ""},                                      // 1
-    {"C",  D::Pulse,  B::None,  H::Pad,    false, ""},                                      // 2
-    {"G",  D::Pulse,  B::None,  H::Pad,    false, ""},                                      // 3
+    {"C",  D::Pulse,  B::None,  H::PadArp, false, ""},                                      // 2
+    {"G",  D::Pulse,  B::None,  H::PadArp, false, ""},                                      // 3
     {"Am", D::Intro,  B::Hold,  H::PadArp, false, ""},                                      // 4
     {"F",  D::Intro,  B::Hold,  H::PadArp, false, ""},                                      // 5
     {"C",  D::Intro,  B::Hold,  H::PadArp, false, ""},                                      // 6

@@ -81,4 +81,10 @@ float reverbStep(Reverb& r, float x);
 // Adds `wet` times the reverb of `in` to `out` (equal lengths).
 void addReverb(const std::vector<float>& in, std::vector<float>& out, float feedback, float damping, float wet);
 
+// --- dynamics --------------------------------------------------------------
+// The gain curve (0 to 1) of a look-ahead peak limiter that keeps |gain x signal| at
+// or below `threshold`: it dips over a few milliseconds before a peak and recovers
+// over `releaseSeconds`.
+std::vector<float> limiterGain(const std::vector<float>& signal, float threshold, double releaseSeconds);
+
 }  // namespace plk::gen

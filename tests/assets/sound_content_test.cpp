@@ -103,6 +103,8 @@ TEST_F(SongMixes, TheMelodyStrikesOnEveryBeatAndNowhereElse) {
     for (int s = 0; s < songSteps; ++s) {
         const double ratio = after[s] / (before[s] + 1e-12);
         const bool attack = ratio > onsetRatio && after[s] > noteShare * typicalNote;
+        if (std::getenv("PLK_SOUND_DETAIL") && isBeat[s])
+            std::printf("beat %d ratio %.1f level %.2f\n", s, ratio, after[s] / typicalNote);
         if (isBeat[s]) {
             weakestBeat = std::min(weakestBeat, std::min(ratio, after[s] / typicalNote / noteShare * onsetRatio));
             EXPECT_TRUE(attack) << "no melody attack on beat step " << s << " (energy ratio " << ratio
