@@ -1,0 +1,123 @@
+// pictures_look ASSETDIR OUTDIR: shows the generated pictures as the game shows them.
+// Writes look_frames.png, the 256 animation frames each at 256 x 128 through the
+// game's dither filter in a 16 x 16 grid, and look_title.png, the title screen's
+// layers composed in the title's order and scaled 3x. It reads the PNGs from the
+// asset folder; the glyphs come from the game's own loadGlyphs.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "assetgen/common/png_writer.h"
+#include "content/title_art.h"
+#include "platform/drawing.h"
+#include "platform/image.h"
+#include "presentation/filters.h"
+#include "presentation/text.h"
+
+namespace {
+
+constexpr int screenWidth = 256, screenHeight = 144;    // the frame buffer
+constexpr int frameWidth = 128, frameHeight = 64;       // one animation frame
+constexpr int framesAcross = 16, frameCount = 256;
+constexpr int titleScale = 3;                           // the window's scale
+const char* const startPrompt = "CTRL OR SHIFT OR MOUSE BUTTON TO START";
+
+std::vector<unsigned char> readFile(const std::string& path) {
+    std::vector<unsigned char> bytes;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return bytes;
+    unsigned char buffer[65536];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
+    std::fclose(file);
+    return bytes;
+}
+
+plk::ImageHandle loadPicture(const std::string& folder, const char* name) {
+    const std::vector<unsigned char> bytes = readFile(folder + "/" + name);
+    const plk::ImageHandle image = bytes.empty() ? 0 : plk::loadImage(-1, bytes.data(), bytes.size());
+    if (image == 0) std::fprintf(stderr, "pictures_look: cannot load %s/%s\n", folder.c_str(), name);
+    return image;
+}
+
+// A black image to draw into: the stand-in for the frame buffer.
+plk::ImageHandle blankCanvas(int width, int height) {
+    const std::vector<unsigned char> png = plk::gen::encodePng(plk::gen::rgbPicture(width, height));
+    return plk::loadImage(-1, png.data(), png.size());
+}
+
+// Copies the open drawing's pixels (x0, y0, w, h) into `out` at (ox, oy), each pixel
+// as scale x scale.
+void copyOut(plk::gen::PngPicture& out, int x0, int y0, int w, int h, int ox, int oy, int scale) {
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const plk::Colour c = plk::readPixel(x0 + x, y0 + y);
+            for (int j = 0; j < scale; ++j)
+                for (int i = 0; i < scale; ++i) {
+                    std::uint8_t* p = &out.pixels[(std::size_t(oy + y * scale + j) * out.width + ox + x * scale + i) * 3];
+                    p[0] = std::uint8_t(c & 255);
+                    p[1] = std::uint8_t((c >> 8) & 255);
+                    p[2] = std::uint8_t((c >> 16) & 255);
+                }
+        }
+}
+
+bool writeContactSheet(const std::string& out, const std::vector<plk::ImageHandle>& frames, plk::ImageHandle canvas) {
+    plk::gen::PngPicture sheet = plk::gen::rgbPicture(framesAcross * 2 * frameWidth, framesAcross * 2 * frameHeight);
+    for (int n = 0; n < frameCount; ++n) {
+        plk::beginDrawing(plk::imageTarget(canvas));
+        plk::fillBox(0, 0, screenWidth, screenHeight, plk::rgb(0, 0, 0));
+        plk::setDrawingMode(plk::DrawFilter);
+        plk::setPixelFilter(plk::DitherFilter);
+        plk::drawImage(frames[n], 0, 8, 2 * frameWidth, 2 * frameHeight);
+        copyOut(sheet, 0, 8, 2 * frameWidth, 2 * frameHeight, (n % framesAcross) * 2 * frameWidth,
+                (n / framesAcross) * 2 * frameHeight, 1);
+        plk::endDrawing();
+    }
+    return plk::gen::writePng(out + "/look_frames.png", sheet);
+}
+
+bool writeTitle(const std::string& out, plk::ImageHandle frame0, plk::ImageHandle canvas) {
+    plk::beginDrawing(plk::imageTarget(canvas));
+    plk::setDrawingMode(plk::DrawPlain);
+    plk::fillBox(0, 0, screenWidth, screenHeight, plk::rgb(0, 0, 0));
+    plk::setDrawingMode(plk::DrawFilter);
+    plk::setPixelFilter(plk::DitherFilter);
+    plk::drawImage(frame0, 0, 8, 2 * frameWidth, 2 * frameHeight);
+    plk::drawImage(plk::titleLogo, 24, 10, 216, 94);
+    plk::setPixelFilter(plk::BlackKeyFilter);
+    plk::drawImage(plk::creditCaption, 192, 122);
+    // The prompt scrolls; shown here where it stands centred.
+    const int promptLength = int(std::string(startPrompt).size());
+    plk::drawText(startPrompt, 0, plk::centredTextX(promptLength), 0, plk::textAdvance);
+    plk::gen::PngPicture title = plk::gen::rgbPicture(screenWidth * titleScale, screenHeight * titleScale);
+    copyOut(title, 0, 0, screenWidth, screenHeight, 0, 0, titleScale);
+    plk::endDrawing();
+    return plk::gen::writePng(out + "/look_title.png", title);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: pictures_look ASSETDIR OUTDIR\n");
+        return 2;
+    }
+    const std::string assets = argv[1], out = argv[2];
+    plk::loadGlyphs();
+    const std::vector<unsigned char> palette = readFile(assets + "/ditherPalette.png");
+    plk::loadDitherTable(palette.data(), palette.size());
+    plk::titleLogo = loadPicture(assets, "titleLogo.png");
+    plk::creditCaption = loadPicture(assets, "creditCaption.png");
+    const plk::ImageHandle sheet = loadPicture(assets, "frameSheet.png");
+    if (palette.empty() || plk::titleLogo == 0 || plk::creditCaption == 0 || sheet == 0) return 1;
+    std::vector<plk::ImageHandle> frames;
+    for (int n = 0; n < frameCount; ++n)
+        frames.push_back(plk::cutImage(sheet, -1, (n % framesAcross) * frameWidth, (n / framesAcross) * frameHeight,
+                                       frameWidth, frameHeight));
+    plk::freeImage(sheet);
+    const plk::ImageHandle canvas = blankCanvas(screenWidth, screenHeight);
+    const bool ok = writeContactSheet(out, frames, canvas) && writeTitle(out, frames[0], canvas);
+    std::printf("pictures_look: %s\n", ok ? "wrote look_frames.png and look_title.png" : "failed");
+    return ok ? 0 : 1;
+}
