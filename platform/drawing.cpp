@@ -21,7 +21,8 @@ DrawTarget target{-1, 0};
 int mode = DrawPlain;
 PixelFilter filter = keepTarget;
 
-// Reused by scaled draws so that a frame's draws allocate nothing once warmed up.
+// Reused by scaled draws too large to keep resampled, so they allocate nothing once
+// warmed up.
 ResampleTaps columnTaps;
 struct CachedRow {
     int row = -1;  // the source row it holds, -1 for none
@@ -65,6 +66,22 @@ void fillCachedRow(CachedRow& cache, const Surface& source, int row) {
     cache.row = row;
 }
 
+// Copies or filters `from` onto `into` with its top-left at (x, y), clipped.
+void drawSurface(const Surface& from, Surface& into, int x, int y) {
+    const Clip c = clipTo(into, x, y, from.width, from.height);
+    if (c.empty()) return;
+    const int span = c.x1 - c.x0;
+    for (int row = c.y0; row < c.y1; ++row) {
+        const Colour* source = &from.pixels[static_cast<std::size_t>(row - y) * from.width + (c.x0 - x)];
+        Colour* line = &into.pixels[static_cast<std::size_t>(row) * into.width + c.x0];
+        if (mode == DrawPlain) {
+            std::copy(source, source + span, line);
+        } else {
+            for (int k = 0; k < span; ++k) line[k] = filter(c.x0 + k, row, source[k] | OpaqueAlpha, line[k]);
+        }
+    }
+}
+
 }  // namespace
 
 DrawTarget spriteTarget(int sprite) { return DrawTarget{TargetSprite, sprite}; }
@@ -72,12 +89,14 @@ DrawTarget spriteTarget(int sprite) { return DrawTarget{TargetSprite, sprite}; }
 DrawTarget imageTarget(ImageHandle image) { return DrawTarget{TargetImage, image}; }
 
 void beginDrawing(DrawTarget where) {
+    if (where.kind == TargetImage) clearResampleCache();  // the image may change
     target = where;
     mode = DrawPlain;
     filter = keepTarget;
 }
 
 void endDrawing() {
+    if (target.kind == TargetImage) clearResampleCache();  // the image may have changed
     target = DrawTarget{-1, 0};
     mode = DrawPlain;
     filter = keepTarget;
@@ -102,20 +121,7 @@ void drawImage(ImageHandle image, int x, int y) {
     Surface* into = targetSurface();
     if (into == nullptr) return;
     const Surface* from = sourceFor(image, into);
-    if (from == nullptr) return;
-    const Clip c = clipTo(*into, x, y, from->width, from->height);
-    if (c.empty()) return;
-
-    const int span = c.x1 - c.x0;
-    for (int row = c.y0; row < c.y1; ++row) {
-        const Colour* source = &from->pixels[static_cast<std::size_t>(row - y) * from->width + (c.x0 - x)];
-        Colour* line = &into->pixels[static_cast<std::size_t>(row) * into->width + c.x0];
-        if (mode == DrawPlain) {
-            std::copy(source, source + span, line);
-        } else {
-            for (int k = 0; k < span; ++k) line[k] = filter(c.x0 + k, row, source[k] | OpaqueAlpha, line[k]);
-        }
-    }
+    if (from != nullptr) drawSurface(*from, *into, x, y);
 }
 
 void drawImage(ImageHandle image, int x, int y, int width, int height) {
@@ -124,8 +130,16 @@ void drawImage(ImageHandle image, int x, int y, int width, int height) {
     const Surface* from = sourceFor(image, into);
     if (from == nullptr) return;
     if (width == from->width && height == from->height) {
-        drawImage(image, x, y);
+        drawSurface(*from, *into, x, y);
         return;
+    }
+    // Onto the frame buffer, the resampled image is kept for the next frames; images
+    // being drawn on are changing, so draws onto them resample the visible rows afresh.
+    if (target.kind == TargetSprite) {
+        if (const Surface* scaled = cachedResample(image, *from, width, height)) {
+            drawSurface(*scaled, *into, x, y);
+            return;
+        }
     }
     const Clip c = clipTo(*into, x, y, width, height);
     if (c.empty()) return;
@@ -168,6 +182,7 @@ void resetDrawing() {
     upperRow = CachedRow{};
     lowerRow = CachedRow{};
     selfCopy = Surface{};
+    clearResampleCache();
 }
 
 }  // namespace plk

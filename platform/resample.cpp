@@ -39,3 +39,70 @@ void resampleRow(const Surface& source, int row, const ResampleTaps& columns, Co
 }
 
 }  // namespace plk
+
+namespace plk {
+namespace {
+
+constexpr int CacheSlots = 4;  // the title screen draws two scaled images a frame
+
+struct CachedResample {
+    ImageHandle image = 0;  // 0: empty
+    Surface pixels;
+};
+CachedResample cache[CacheSlots];
+int nextSlot = 0;          // the slot the next miss replaces
+ResampleTaps wholeColumns;  // reused by resampleSurface
+std::vector<Colour> upperLine, lowerLine;
+
+}  // namespace
+
+void resampleSurface(const Surface& source, int width, int height, Surface& out) {
+    out.width = width;
+    out.height = height;
+    out.pixels.resize(static_cast<std::size_t>(width) * height);
+    computeTaps(source.width, width, 0, width, wholeColumns);
+    upperLine.resize(width);
+    lowerLine.resize(width);
+    int upperRow = -1, lowerRow = -1;
+    for (int row = 0; row < height; ++row) {
+        int top = 0, bottom = 0, weight = 0;
+        tapAt(source.height, height, row, top, bottom, weight);
+        if (upperRow != top) {
+            if (lowerRow == top) {
+                upperLine.swap(lowerLine);
+                std::swap(upperRow, lowerRow);
+            } else {
+                resampleRow(source, top, wholeColumns, upperLine.data());
+                upperRow = top;
+            }
+        }
+        if (lowerRow != bottom) {
+            resampleRow(source, bottom, wholeColumns, lowerLine.data());
+            lowerRow = bottom;
+        }
+        Colour* line = &out.pixels[static_cast<std::size_t>(row) * width];
+        for (int k = 0; k < width; ++k) line[k] = blendColours(upperLine[k], lowerLine[k], weight) | OpaqueAlpha;
+    }
+}
+
+const Surface* cachedResample(ImageHandle image, const Surface& source, int width, int height) {
+    if (static_cast<long long>(width) * height > MaxCachedPixels) return nullptr;
+    for (const CachedResample& slot : cache) {
+        if (slot.image == image && slot.pixels.width == width && slot.pixels.height == height) return &slot.pixels;
+    }
+    CachedResample& slot = cache[nextSlot];
+    nextSlot = (nextSlot + 1) % CacheSlots;
+    slot.image = image;
+    resampleSurface(source, width, height, slot.pixels);
+    return &slot.pixels;
+}
+
+void clearResampleCache() {
+    for (CachedResample& slot : cache) slot = CachedResample{};
+    nextSlot = 0;
+    wholeColumns = ResampleTaps{};
+    upperLine = {};
+    lowerLine = {};
+}
+
+}  // namespace plk

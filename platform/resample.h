@@ -34,3 +34,21 @@ inline Colour blendColours(Colour a, Colour b, int weight) {
 void resampleRow(const Surface& source, int row, const ResampleTaps& columns, Colour* out);
 
 }  // namespace plk
+
+namespace plk {
+
+// The whole of `source` resampled to width x height into `out`, alpha byte 255.
+void resampleSurface(const Surface& source, int width, int height, Surface& out);
+
+// The few images last resampled for scaled draws, kept so that an image drawn again at
+// the same size costs a copy, not a resampling (the animation shows each frame for
+// several display frames). Any change to any image empties it.
+constexpr long long MaxCachedPixels = 1 << 20;  // pixels; larger scaled draws are resampled row by row
+
+// `source` (image `image`) at width x height, from the cache or made now; nullptr when
+// that size is too large to keep (resample.cpp).
+const Surface* cachedResample(ImageHandle image, const Surface& source, int width, int height);
+// Forgets every kept resampling: an image changed, or the service is reset (resample.cpp).
+void clearResampleCache();
+
+}  // namespace plk

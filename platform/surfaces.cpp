@@ -1,6 +1,8 @@
 // The tables of images and sprites: handles and numbers to pixels.
 #include "platform/surfaces.h"
 
+#include "platform/resample.h"
+
 namespace plk {
 namespace {
 
@@ -32,6 +34,7 @@ ImageHandle storeImage(int number, Surface&& surface) {
     } else if (number <= 0 || number > MaxImageNumber) {
         return 0;
     }
+    clearResampleCache();  // a replaced image must not be drawn from an old resampling
     if (number >= static_cast<int>(images.size())) images.resize(static_cast<std::size_t>(number) + 1);
     images[number].used = true;
     images[number].surface = std::move(surface);
@@ -40,10 +43,12 @@ ImageHandle storeImage(int number, Surface&& surface) {
 
 void dropImage(ImageHandle image) {
     if (imageSurface(image) == nullptr) return;
+    clearResampleCache();
     images[image] = ImageSlot{};
 }
 
 void dropAllImages() {
+    clearResampleCache();
     images.clear();
     images.shrink_to_fit();
     images.resize(1);

@@ -268,6 +268,56 @@ TEST_F(Drawing, ClippedScaledDrawsMatchTheUnclippedOne) {
     }
 }
 
+TEST_F(Drawing, ScaledDrawsOntoImagesMatchThoseOntoTheFrameBuffer) {
+    // Draws onto images resample afresh each time; onto the frame buffer they are kept.
+    const ImageHandle image = numberedImage(5, 3);
+    std::vector<Colour> backdropPixels(targetWidth * targetHeight, backdrop);
+    for (const Placement& p : placements) {
+        SCOPED_TRACE(p.name);
+        clearTarget();
+        const ImageHandle canvas = makeImage(targetWidth, targetHeight, backdropPixels);
+        for (DrawTarget where : {spriteTarget(0), imageTarget(canvas)}) {
+            beginDrawing(where);
+            setDrawingMode(DrawFilter);
+            setPixelFilter(takeSource);
+            drawImage(image, p.x, p.y, 11, 9);
+            endDrawing();
+        }
+        EXPECT_EQ(readAll(imageTarget(canvas), targetWidth, targetHeight), frame());
+        freeImage(canvas);
+    }
+}
+
+TEST_F(Drawing, ScaledDrawsFollowChangesToTheImage) {
+    const ImageHandle image = makeImage(2, 2, std::vector<Colour>(4, rgb(10, 0, 0)));
+    auto drawScaled = [&] {
+        beginDrawing(spriteTarget(0));
+        drawImage(image, 0, 0, 4, 4);
+        endDrawing();
+        return frame()[0];
+    };
+    EXPECT_EQ(drawScaled(), rgb(10, 0, 0));
+    beginDrawing(imageTarget(image));
+    fillBox(0, 0, 2, 2, rgb(20, 0, 0));
+    endDrawing();
+    EXPECT_EQ(drawScaled(), rgb(20, 0, 0)) << "drawn on since";
+
+    const ImageHandle other = makeImage(2, 2, std::vector<Colour>(4, rgb(30, 0, 0)));
+    ASSERT_EQ(cutImage(other, image, 0, 0, 2, 2), image);
+    EXPECT_EQ(drawScaled(), rgb(30, 0, 0)) << "replaced since";
+}
+
+TEST_F(Drawing, VeryLargeScaledDrawsAreClippedToo) {
+    const ImageHandle image = makeImage(2, 2, std::vector<Colour>(4, rgb(77, 0, 0)));
+    beginDrawing(spriteTarget(0));
+    setDrawingMode(DrawFilter);
+    setPixelFilter(recordAndMark);
+    drawImage(image, -3000, -5, 4000, 1000);  // four million pixels, far more than are kept
+    endDrawing();
+    ASSERT_EQ(calls.size(), static_cast<std::size_t>(targetWidth * targetHeight));
+    for (const FilterCall& c : calls) EXPECT_EQ(c.source, rgb(77, 0, 0) | 0xFF000000u);
+}
+
 TEST_F(Drawing, ScaledDrawAtItsOwnSizeIsAnUnscaledDraw) {
     const ImageHandle image = numberedImage(5, 3);
     beginDrawing(spriteTarget(0));
