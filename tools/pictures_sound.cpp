@@ -1,6 +1,7 @@
 // pictures_sound ASSETDIR OUTDIR: draws the song's two mixes as spectrograms, the
 // main mix above the alternate one, with the chart's beats marked between them and
-// bar lines across, so the melody can be checked against the chart by eye.
+// bar lines across, and below them what the main mix has that the other lacks (the
+// melody), so the melody can be checked against the chart by eye.
 // Writes sound_song.png (the whole song, 2 pixels per step) and sound_bars_NN.png
 // (eight bars from bar NN, 8 pixels per step).
 #include <vorbis/vorbisfile.h>
@@ -25,7 +26,7 @@ constexpr int chartEntries = 2048;
 constexpr int panelRows = 240;     // pixel rows of one spectrogram
 constexpr int stripRows = 14;      // the beat strip between the two
 constexpr double lowHz = 40.0, highHz = 16000.0;  // the spectrogram's log axis
-constexpr double floorDb = -100.0, topDb = -15.0;
+constexpr double floorDb = -100.0, topDb = -10.0;
 
 using plk::gen::PngPicture;
 using plk::gen::Rgb;
@@ -129,7 +130,10 @@ void drawMarks(PngPicture& p, int firstStep, int steps, int pxPerStep, const std
     const Rgb barLine = {90, 90, 90}, beatMark = {80, 255, 120}, strip = {25, 25, 25};
     const int stripTop = panelRows;
     for (int y = stripTop; y < stripTop + stripRows; ++y)
-        for (int x = 0; x < p.width; ++x) setPixel(p, x, y, strip);
+        for (int x = 0; x < p.width; ++x) {
+            setPixel(p, x, y, strip);
+            setPixel(p, x, y + panelRows + stripRows, strip);
+        }
     for (int s = firstStep; s <= firstStep + steps; ++s) {
         const int x = (s - firstStep) * pxPerStep;
         if (s % 16 == 0) {
@@ -142,6 +146,7 @@ void drawMarks(PngPicture& p, int firstStep, int steps, int pxPerStep, const std
             for (int y = 0; y < 6; ++y) {
                 setPixel(p, x, y, beatMark);
                 setPixel(p, x, stripTop + stripRows + y, beatMark);
+                setPixel(p, x, 2 * (stripTop + stripRows) + y, beatMark);
             }
         }
     }
@@ -149,9 +154,12 @@ void drawMarks(PngPicture& p, int firstStep, int steps, int pxPerStep, const std
 
 bool drawPicture(const std::string& path, const std::vector<float>& main, const std::vector<float>& alt,
                  const std::vector<bool>& beats, int firstStep, int steps, int pxPerStep, int fftSize) {
-    PngPicture p = plk::gen::rgbPicture(steps * pxPerStep, 2 * panelRows + stripRows);
+    PngPicture p = plk::gen::rgbPicture(steps * pxPerStep, 3 * panelRows + 2 * stripRows);
     drawSpectrogram(p, 0, main, firstStep, pxPerStep, fftSize);
     drawSpectrogram(p, panelRows + stripRows, alt, firstStep, pxPerStep, fftSize);
+    std::vector<float> melody(main.size());
+    for (std::size_t i = 0; i < melody.size() && i < alt.size(); ++i) melody[i] = main[i] - alt[i];
+    drawSpectrogram(p, 2 * (panelRows + stripRows), melody, firstStep, pxPerStep, fftSize);
     drawMarks(p, firstStep, steps, pxPerStep, beats);
     return plk::gen::writePng(path, p);
 }

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -103,8 +102,6 @@ TEST_F(SongMixes, TheMelodyStrikesOnEveryBeatAndNowhereElse) {
     for (int s = 0; s < songSteps; ++s) {
         const double ratio = after[s] / (before[s] + 1e-12);
         const bool attack = ratio > onsetRatio && after[s] > noteShare * typicalNote;
-        if (std::getenv("PLK_SOUND_DETAIL") && isBeat[s])
-            std::printf("beat %d ratio %.1f level %.2f\n", s, ratio, after[s] / typicalNote);
         if (isBeat[s]) {
             weakestBeat = std::min(weakestBeat, std::min(ratio, after[s] / typicalNote / noteShare * onsetRatio));
             EXPECT_TRUE(attack) << "no melody attack on beat step " << s << " (energy ratio " << ratio
@@ -161,7 +158,6 @@ TEST_F(SongMixes, TheLowEndIsTheSameThroughout) {
         if (signal < 1e-4) continue;  // a silent bar has nothing to compare
         const double ratio = rms(d, from, to) / signal;
         worst = std::max(worst, ratio);
-        if (std::getenv("PLK_SOUND_DETAIL")) std::printf("bar %d low-end difference %.3f\n", bar, ratio);
         EXPECT_LT(ratio, 0.15) << "the low end of bar " << bar << " differs between the mixes";
     }
     std::printf("low end: worst bar difference %.3f of the signal\n", worst);
