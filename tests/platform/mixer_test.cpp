@@ -272,7 +272,8 @@ TEST_F(BufferedDevice, TwoStartsInARowShareTheirFirstFrameWhileTheDeviceMixesOnI
     running = false;
     device.join();
     EXPECT_EQ(nonZero.load(), 0);
-    EXPECT_EQ(soundPosition(up), soundPosition(down));
+    std::int64_t now = monotonicNanos();  // one instant for both: the heard position moves on
+    EXPECT_EQ(soundPositionAt(up, now), soundPositionAt(down, now));
 }
 
 TEST_F(BufferedDevice, ACallbackBetweenTwoStartsInARowWaitsForTheSecond) {
