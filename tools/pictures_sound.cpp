@@ -26,7 +26,7 @@ constexpr int chartEntries = 2048;
 constexpr int panelRows = 240;     // pixel rows of one spectrogram
 constexpr int stripRows = 14;      // the beat strip between the two
 constexpr double lowHz = 40.0, highHz = 16000.0;  // the spectrogram's log axis
-constexpr double floorDb = -100.0, topDb = -10.0;
+constexpr double floorDb = -95.0, topDb = -5.0;
 
 using plk::gen::PngPicture;
 using plk::gen::Rgb;

@@ -1,5 +1,6 @@
 // The bass: the chord's root in octave one or two, a sine with a little second and
-// third harmonic so it still reads on small speakers. Patterns use 'r' the root,
+// third harmonic, and a plucked, low-passed saw on top so it still reads on small
+// speakers. Patterns use 'r' the root,
 // 'o' its octave, 'f' its fifth, '.' hold; every note sounds until the next one.
 #include <cmath>
 
@@ -26,6 +27,7 @@ constexpr BassPattern patterns[] = {
 };
 
 constexpr double bassLevel = 0.3;
+constexpr double sawEdge = 0.3;     // share of the plucked saw
 constexpr double gapSeconds = 0.03;  // silence left before the next note, so each is plucked
 
 const char* notesOf(BassStyle style) {
@@ -44,10 +46,12 @@ void addBassNote(std::vector<float>& out, int start, double seconds, int pitch, 
     const double hz = noteHz(pitch);
     const int frames = static_cast<int>((seconds + 0.3) * sampleRate);
     double phase = 0.0;
+    Svf growl;
     for (int i = 0; i < frames && start + i < songFrames; ++i) {
         const double t = static_cast<double>(i) / sampleRate;
+        const double edge = svfLowPass(growl, sawSample(phase, hz / sampleRate), 250.0 + 900.0 * decayLevel(t, 0.05), 0.9);
         const double s = std::sin(twoPi * phase) + 0.22 * std::sin(2.0 * twoPi * phase) +
-                         0.08 * std::sin(3.0 * twoPi * phase);
+                         0.08 * std::sin(3.0 * twoPi * phase) + sawEdge * edge;
         phase = advancePhase(phase, hz / sampleRate);
         out[start + i] += static_cast<float>(bassLevel * velocity * std::tanh(1.2 * s) * adsrLevel(env, t, seconds));
     }

@@ -25,6 +25,7 @@ constexpr DrumPattern patterns[] = {
     {DrumStyle::Intro,  "X.........x.....", "................", "..x...x...x...x.", "............x..."},
     {DrumStyle::Build,  "X.......x.......", "....x...xxxxXXXX", "x.x.x.x.........", "................"},
     {DrumStyle::Groove, "X..x......x..x..", "....X.......X..g", "XxxxXxxxXxxxXxox", "................"},
+    {DrumStyle::Fill,   "X..x......x.....", "....X.......XgXX", "XxxxXxxxXxxx....", "................"},
     {DrumStyle::Sync,   "X..x..x...x..x..", "....X.......X...", "XxxXxxXxXxxXxxoX", "..........g....."},
     {DrumStyle::Half,   "X.........x.....", "............X...", "X.x.X.x.X.x.X.o.", "....x..........."},
     {DrumStyle::Light,  "................", "................", "..x...x...x...x.", "....x.......x..."},

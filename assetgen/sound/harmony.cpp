@@ -1,5 +1,6 @@
 // The harmony: a soft pad of detuned saws under a slowly breathing low-pass, one
-// chord per bar, and in the breaks an eighth-note arpeggio of the same chord.
+// chord per bar; in the breaks an eighth-note arpeggio of the same chord, and in the
+// verses a low call down the chord that the melody's run then answers.
 #include <cmath>
 
 #include "assetgen/common/chart.h"
@@ -73,7 +74,12 @@ std::vector<float> renderHarmony(std::vector<float>& send) {
         const Chord chord = barChord(bar);
         const int start = stepStart(bar * stepsPerBar);
         for (int pitch : chord.voices) addPadVoice(out, send, start, bar, pitch);
-        if (scoreBars()[bar].harmony != HarmonyStyle::PadArp) continue;
+        const HarmonyStyle style = scoreBars()[bar].harmony;
+        if (style == HarmonyStyle::PadCall) {
+            // Dotted eighths down the chord in the pad's own register: 5, 3, 1.
+            for (int k = 0; k < 3; ++k) addArpNote(out, stepStart(bar * stepsPerBar + 3 * k), chord.voices[2 - k]);
+        }
+        if (style != HarmonyStyle::PadArp) continue;
         const int tones[4] = {chord.voices[0] + 12, chord.voices[1] + 12, chord.voices[2] + 12, chord.voices[0] + 24};
         for (int k = 0; k < 8; ++k) {
             addArpNote(out, stepStart(bar * stepsPerBar + 2 * k), tones[arpOrder[k]]);

@@ -18,53 +18,53 @@ using B = BassStyle;
 using H = HarmonyStyle;
 
 constexpr std::array<ScoreBar, songBars> bars = {{
-    // chord  drums      bass       harmony    crash  melody (one pitch per beat)
-    {"Am", D::Pulse,  B::None,  H::Pad,    false, ""},                                      // 0
-    {"F",  D::Pulse,  B::None,  H::Pad,    false, ""},                                      // 1
-    {"C",  D::Pulse,  B::None,  H::PadArp, false, ""},                                      // 2
-    {"G",  D::Pulse,  B::None,  H::PadArp, false, ""},                                      // 3
-    {"Am", D::Intro,  B::Hold,  H::PadArp, false, ""},                                      // 4
-    {"F",  D::Intro,  B::Hold,  H::PadArp, false, ""},                                      // 5
-    {"C",  D::Intro,  B::Hold,  H::PadArp, false, ""},                                      // 6
-    {"G",  D::Build,  B::Hold,  H::PadArp, false, ""},                                      // 7
-    {"Am", D::Groove, B::Drive, H::Pad,    true,  "A4 C5 E5 D5 E5 G5 E5"},                  // 8
-    {"F",  D::Groove, B::Drive, H::Pad,    false, "F5 E5 C5 A4 C5 D5 C5"},                  // 9
-    {"C",  D::Groove, B::Drive, H::Pad,    false, "G4 C5 E5 D5 E5 G5 A5"},                  // 10
-    {"G",  D::Groove, B::Drive, H::Pad,    false, "G5 F5 D5 B4 D5 E5 D5"},                  // 11
-    {"F",  D::Half,   B::Hold,  H::PadArp, false, ""},                                      // 12
-    {"G",  D::Groove, B::Drive, H::Pad,    true,  "D5 E5 G5 A5 B5 A5 G5 A5 B5 D6 B5 G5"},   // 13
-    {"Em", D::Half,   B::Hold,  H::PadArp, false, ""},                                      // 14
-    {"Am", D::Groove, B::Drive, H::Pad,    false, "C6 B5 A5 G5 E5 G5 A5 G5 E5 D5 C5 A4"},   // 15
-    {"Dm", D::Light,  B::Hold,  H::PadArp, false, ""},                                      // 16
-    {"Am", D::Light,  B::Hold,  H::PadArp, false, ""},                                      // 17
-    {"F",  D::Light,  B::Hold,  H::PadArp, false, ""},                                      // 18
-    {"G",  D::Half,   B::Drive, H::Pad,    false, "D5 E5 G5 A5 G5 E5 D5 E5 G5"},            // 19
-    {"Dm", D::Light,  B::Hold,  H::PadArp, false, ""},                                      // 20
-    {"Am", D::Half,   B::Drive, H::Pad,    false, "C5 D5 E5 G5 A5 G5 E5 G5 A5"},            // 21
-    {"F",  D::Light,  B::Hold,  H::PadArp, false, ""},                                      // 22
-    {"E",  D::Build,  B::Hold,  H::PadArp, false, ""},                                      // 23
-    {"F",  D::Sync,   B::Sync,  H::Pad,    true,  "D5"},                                    // 24
-    {"G",  D::Sync,   B::Sync,  H::Pad,    false, "G5 D5 E5 G5 A5 G5 D5 E5"},               // 25
-    {"Em", D::Sync,   B::Sync,  H::Pad,    false, "E5"},                                    // 26
-    {"Am", D::Sync,   B::Sync,  H::Pad,    false, "A5 E5 G5 A5 C6 B5 G5 A5"},               // 27
-    {"F",  D::Half,   B::Hold,  H::PadArp, false, ""},                                      // 28
-    {"G",  D::Build,  B::Hold,  H::PadArp, false, ""},                                      // 29
-    {"Am", D::Groove, B::Drive, H::Pad,    true,  "A4 C5 E5 D5 E5 G5 E5"},                  // 30
-    {"F",  D::Groove, B::Drive, H::Pad,    false, "F5 E5 C5 A4 C5 D5 C5"},                  // 31
-    {"C",  D::Groove, B::Drive, H::Pad,    false, "G4 C5 E5 D5 E5 G5 C6"},                  // 32
-    {"G",  D::Groove, B::Drive, H::Pad,    false, "B5 A5 G5 D5 G5 A5 B5"},                  // 33
-    {"Dm", D::Half,   B::Hold,  H::PadArp, false, ""},                                      // 34
-    {"Em", D::Light,  B::Hold,  H::PadArp, false, ""},                                      // 35
-    {"F",  D::Build,  B::Hold,  H::PadArp, false, ""},                                      // 36
-    {"G",  D::Groove, B::Drive, H::Pad,    true,  "D5 E5 G5 A5 B5 A5 B5 D6 B5 A5 G5"},      // 37
-    {"Em", D::Half,   B::Drive, H::PadArp, false, ""},                                      // 38
-    {"Am", D::Groove, B::Drive, H::Pad,    false, "C6 B5 A5 G5 E5 G5 A5 C6 B5 G5 A5"},      // 39
-    {"F",  D::Half,   B::Drive, H::PadArp, false, ""},                                      // 40
-    {"G",  D::Groove, B::Drive, H::Pad,    true,  "G5 A5 B5 D6 B5 A5 B5 D6 E6 D6"},         // 41
-    {"Em", D::Half,   B::Drive, H::PadArp, false, ""},                                      // 42
-    {"Am", D::Groove, B::Drive, H::Pad,    false, "E6 D6 C6 B5 A5 G5 A5 C6 B5 A5"},         // 43
-    {"F",  D::Groove, B::Drive, H::PadArp, false, ""},                                      // 44
-    {"Am", D::Finale, B::Hold,  H::Pad,    true,  ""},                                      // 45
+    // chord  drums      bass       harmony      crash  melody (one pitch per beat)
+    {"Am", D::Pulse,  B::None,  H::Pad,      false, ""},                                      // 0
+    {"F",  D::Pulse,  B::None,  H::Pad,      false, ""},                                      // 1
+    {"C",  D::Pulse,  B::None,  H::PadArp,   false, ""},                                      // 2
+    {"G",  D::Pulse,  B::None,  H::PadArp,   false, ""},                                      // 3
+    {"Am", D::Intro,  B::Hold,  H::PadArp,   false, ""},                                      // 4
+    {"F",  D::Intro,  B::Hold,  H::PadArp,   false, ""},                                      // 5
+    {"C",  D::Intro,  B::Hold,  H::PadArp,   false, ""},                                      // 6
+    {"G",  D::Build,  B::Hold,  H::PadArp,   false, ""},                                      // 7
+    {"Am", D::Groove, B::Drive, H::PadCall,  true,  "A4 C5 E5 D5 E5 G5 E5"},                  // 8
+    {"F",  D::Groove, B::Drive, H::PadCall,  false, "F5 E5 C5 A4 C5 D5 C5"},                  // 9
+    {"C",  D::Groove, B::Drive, H::PadCall,  false, "G4 C5 E5 D5 E5 G5 A5"},                  // 10
+    {"G",  D::Fill,   B::Drive, H::PadCall,  false, "G5 F5 D5 B4 D5 E5 D5"},                  // 11
+    {"F",  D::Half,   B::Hold,  H::PadArp,   false, ""},                                      // 12
+    {"G",  D::Groove, B::Drive, H::Pad,      true,  "D5 E5 G5 A5 B5 A5 G5 A5 B5 D6 B5 G5"},   // 13
+    {"Em", D::Half,   B::Hold,  H::PadArp,   false, ""},                                      // 14
+    {"Am", D::Groove, B::Drive, H::Pad,      false, "C6 B5 A5 G5 E5 G5 A5 G5 E5 D5 C5 A4"},   // 15
+    {"Dm", D::Light,  B::Hold,  H::PadArp,   false, ""},                                      // 16
+    {"Am", D::Light,  B::Hold,  H::PadArp,   false, ""},                                      // 17
+    {"F",  D::Light,  B::Hold,  H::PadArp,   false, ""},                                      // 18
+    {"G",  D::Half,   B::Drive, H::Pad,      false, "D5 E5 G5 A5 G5 E5 D5 E5 G5"},            // 19
+    {"Dm", D::Light,  B::Hold,  H::PadArp,   false, ""},                                      // 20
+    {"Am", D::Half,   B::Drive, H::Pad,      false, "C5 D5 E5 G5 A5 G5 E5 G5 A5"},            // 21
+    {"F",  D::Light,  B::Hold,  H::PadArp,   false, ""},                                      // 22
+    {"E",  D::Build,  B::Hold,  H::PadArp,   false, ""},                                      // 23
+    {"F",  D::Sync,   B::Sync,  H::Pad,      true,  "D5"},                                    // 24
+    {"G",  D::Sync,   B::Sync,  H::Pad,      false, "G5 D5 E5 G5 A5 G5 D5 E5"},               // 25
+    {"Em", D::Sync,   B::Sync,  H::Pad,      false, "E5"},                                    // 26
+    {"Am", D::Sync,   B::Sync,  H::Pad,      false, "A5 E5 G5 A5 C6 B5 G5 A5"},               // 27
+    {"F",  D::Half,   B::Hold,  H::PadArp,   false, ""},                                      // 28
+    {"G",  D::Build,  B::Hold,  H::PadArp,   false, ""},                                      // 29
+    {"Am", D::Groove, B::Drive, H::PadCall,  true,  "A4 C5 E5 D5 E5 G5 E5"},                  // 30
+    {"F",  D::Groove, B::Drive, H::PadCall,  false, "F5 E5 C5 A4 C5 D5 C5"},                  // 31
+    {"C",  D::Groove, B::Drive, H::PadCall,  false, "G4 C5 E5 D5 E5 G5 C6"},                  // 32
+    {"G",  D::Fill,   B::Drive, H::PadCall,  false, "B5 A5 G5 D5 G5 A5 B5"},                  // 33
+    {"Dm", D::Half,   B::Hold,  H::PadArp,   false, ""},                                      // 34
+    {"Em", D::Light,  B::Hold,  H::PadArp,   false, ""},                                      // 35
+    {"F",  D::Build,  B::Hold,  H::PadArp,   false, ""},                                      // 36
+    {"G",  D::Groove, B::Drive, H::Pad,      true,  "D5 E5 G5 A5 B5 A5 B5 D6 B5 A5 G5"},      // 37
+    {"Em", D::Half,   B::Drive, H::PadArp,   false, ""},                                      // 38
+    {"Am", D::Groove, B::Drive, H::Pad,      false, "C6 B5 A5 G5 E5 G5 A5 C6 B5 G5 A5"},      // 39
+    {"F",  D::Half,   B::Drive, H::PadArp,   false, ""},                                      // 40
+    {"G",  D::Groove, B::Drive, H::Pad,      true,  "G5 A5 B5 D6 B5 A5 B5 D6 E6 D6"},         // 41
+    {"Em", D::Half,   B::Drive, H::PadArp,   false, ""},                                      // 42
+    {"Am", D::Groove, B::Drive, H::Pad,      false, "E6 D6 C6 B5 A5 G5 A5 C6 B5 A5"},         // 43
+    {"F",  D::Groove, B::Drive, H::PadArp,   false, ""},                                      // 44
+    {"Am", D::Finale, B::Hold,  H::Pad,      true,  ""},                                      // 45
 }};
 
 struct NamedChord {

@@ -15,6 +15,7 @@ enum class DrumStyle {
     Intro,   // kick and offbeat hats, no snare yet
     Build,   // a snare roll rising into the next section, over a noise riser
     Groove,  // the full half-time groove: kick, backbeat snare, sixteenth hats
+    Fill,    // the groove with a snare fill closing a section
     Sync,    // the syncopated section's groove
     Half,    // a break: kick, a late snare, eighth hats
     Light,   // the breakdown: soft hats and a rim click
@@ -31,6 +32,7 @@ enum class BassStyle {
 enum class HarmonyStyle {
     Pad,     // the chord held as a soft pad
     PadArp,  // the pad and an eighth-note arpeggio over it
+    PadCall, // the pad and a low falling call in the bar's first half, which the melody answers
 };
 
 struct ScoreBar {
