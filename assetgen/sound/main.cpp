@@ -1,6 +1,7 @@
 // assetgen_sound OUTDIR: composes the song, renders its two mixes and the miss
 // buzz, and writes mainTrack.ogg, altTrack.ogg and missSound.ogg into OUTDIR,
 // printing how long the render and the encoding took.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (mainCheck.frames != songFrames || altCheck.frames != songFrames || buzzCheck.frames != buzzFrames ||
-        std::max(mainCheck.peak, altCheck.peak) > peakLimit) {
+        std::max({mainCheck.peak, altCheck.peak, buzzCheck.peak}) > peakLimit) {
         std::fprintf(stderr, "assetgen_sound: the encoded sounds do not have their forms\n");
         return 1;
     }

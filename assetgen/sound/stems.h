@@ -30,7 +30,7 @@ std::vector<int> kickSteps();
 std::vector<float> renderBass();
 // The pad and the arpeggio; the pad's reverb share is added to `send`.
 std::vector<float> renderHarmony(std::vector<float>& send);
-// The lead: one plucked note on each beat of the chart, high-passed at 150 Hz,
+// The lead: one plucked note on each beat of the chart, high-passed at 200 Hz,
 // with its own reverb (the reverb is part of this stem).
 std::vector<float> renderMelody();
 

@@ -4,6 +4,8 @@
 
 #include <vorbis/vorbisenc.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,10 +59,11 @@ std::vector<unsigned char> encodeVorbis(const std::vector<float>& samples, const
     ogg_stream_state os;
     ogg_stream_init(&os, form.serial);
 
-    vorbis_comment unused;
-    vorbis_comment_init(&unused);
+    // libvorbis builds all three headers; its comment header is replaced by ours.
+    vorbis_comment library;
+    vorbis_comment_init(&library);
     ogg_packet identification, libraryComments, codebooks;
-    vorbis_analysis_headerout(&vd, &unused, &identification, &libraryComments, &codebooks);
+    vorbis_analysis_headerout(&vd, &library, &identification, &libraryComments, &codebooks);
     std::vector<unsigned char> ours = commentPacket(form.comments);
     ogg_packet comments = libraryComments;
     comments.packet = ours.data();
@@ -72,7 +75,7 @@ std::vector<unsigned char> encodeVorbis(const std::vector<float>& samples, const
     ogg_stream_packetin(&os, &comments);
     ogg_stream_packetin(&os, &codebooks);
     while (ogg_stream_flush(&os, &page) != 0) appendPage(out, page);
-    vorbis_comment_clear(&unused);
+    vorbis_comment_clear(&library);
 
     std::size_t fed = 0;
     bool ended = false;
