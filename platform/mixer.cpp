@@ -6,6 +6,7 @@
 #include <cmath>
 #include <future>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -170,7 +171,11 @@ SoundHandle loadSound(const unsigned char* data, std::size_t length) {
     try {
         sound.decoding = std::async(std::launch::async, [stream = std::move(bytes)] {
             DecodedSound decoded;
-            decodeVorbis(stream.data(), stream.size(), decoded);
+            try {
+                decodeVorbis(stream.data(), stream.size(), decoded);
+            } catch (const std::bad_alloc&) {  // out of memory: an empty sound, not a crash
+                decoded = DecodedSound{};
+            }
             return decoded;
         });
     } catch (const std::system_error&) {  // no thread to be had: decode here
