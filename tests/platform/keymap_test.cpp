@@ -1,7 +1,6 @@
-// The table from SDL scancodes to set-1 codes, checked against SDL's own numbering.
+// The table from SDL scancodes (USB HID usages) to set-1 codes. sdl_keyboard.cpp
+// checks at compile time that SDL's names carry these numbers.
 #include <gtest/gtest.h>
-
-#include <SDL2/SDL_scancode.h>
 
 #include <set>
 
@@ -11,66 +10,67 @@ namespace plk {
 namespace {
 
 struct KeyCase {
-    SDL_Scancode scancode;
+    int scancode;  // SDL scancode, the USB HID usage
     int code;
     const char* key;
 };
 
 TEST(KeyMap, TheKeysTheGameUsesHaveTheirSetOneCodes) {
     const KeyCase cases[] = {
-        {SDL_SCANCODE_ESCAPE, 1, "Escape"},
-        {SDL_SCANCODE_RETURN, 28, "Return"},
-        {SDL_SCANCODE_KP_ENTER, 156, "keypad Enter"},
-        {SDL_SCANCODE_LCTRL, 29, "Left Ctrl"},
-        {SDL_SCANCODE_RCTRL, 157, "Right Ctrl"},
-        {SDL_SCANCODE_LSHIFT, 42, "Left Shift"},
-        {SDL_SCANCODE_RSHIFT, 54, "Right Shift"},
-        {SDL_SCANCODE_LALT, 56, "Left Alt"},
-        {SDL_SCANCODE_RALT, 184, "Right Alt"},
-        {SDL_SCANCODE_A, 30, "A"},
-        {SDL_SCANCODE_Q, 16, "Q"},
-        {SDL_SCANCODE_Z, 44, "Z"},
-        {SDL_SCANCODE_1, 2, "1"},
-        {SDL_SCANCODE_0, 11, "0"},
-        {SDL_SCANCODE_SPACE, 57, "Space"},
-        {SDL_SCANCODE_F1, 59, "F1"},
-        {SDL_SCANCODE_F10, 68, "F10"},
-        {SDL_SCANCODE_F11, 87, "F11"},
-        {SDL_SCANCODE_F12, 88, "F12"},
-        {SDL_SCANCODE_KP_7, 71, "keypad 7"},
-        {SDL_SCANCODE_KP_0, 82, "keypad 0"},
-        {SDL_SCANCODE_KP_DIVIDE, 181, "keypad /"},
-        {SDL_SCANCODE_KP_MULTIPLY, 55, "keypad *"},
-        {SDL_SCANCODE_NUMLOCKCLEAR, 69, "Num Lock"},
-        {SDL_SCANCODE_INSERT, 210, "Insert"},
-        {SDL_SCANCODE_DELETE, 211, "Delete"},
-        {SDL_SCANCODE_HOME, 199, "Home"},
-        {SDL_SCANCODE_END, 207, "End"},
-        {SDL_SCANCODE_PAGEUP, 201, "Page Up"},
-        {SDL_SCANCODE_PAGEDOWN, 209, "Page Down"},
-        {SDL_SCANCODE_UP, 200, "Up"},
-        {SDL_SCANCODE_DOWN, 208, "Down"},
-        {SDL_SCANCODE_LEFT, 203, "Left"},
-        {SDL_SCANCODE_RIGHT, 205, "Right"},
-        {SDL_SCANCODE_LGUI, 219, "Left Windows"},
-        {SDL_SCANCODE_RGUI, 220, "Right Windows"},
-        {SDL_SCANCODE_APPLICATION, 221, "Menu"},
-        {SDL_SCANCODE_PRINTSCREEN, 183, "Print Screen"},
-        {SDL_SCANCODE_PAUSE, 197, "Pause"},
-        {SDL_SCANCODE_NONUSBACKSLASH, 86, "ISO key by Left Shift"},
+        {41, 1, "Escape"},
+        {40, 28, "Return"},
+        {88, 156, "keypad Enter"},
+        {224, 29, "Left Ctrl"},
+        {228, 157, "Right Ctrl"},
+        {225, 42, "Left Shift"},
+        {229, 54, "Right Shift"},
+        {226, 56, "Left Alt"},
+        {230, 184, "Right Alt"},
+        {4, 30, "A"},
+        {20, 16, "Q"},
+        {29, 44, "Z"},
+        {30, 2, "1"},
+        {39, 11, "0"},
+        {44, 57, "Space"},
+        {58, 59, "F1"},
+        {67, 68, "F10"},
+        {68, 87, "F11"},
+        {69, 88, "F12"},
+        {95, 71, "keypad 7"},
+        {98, 82, "keypad 0"},
+        {84, 181, "keypad /"},
+        {85, 55, "keypad *"},
+        {83, 69, "Num Lock"},
+        {73, 210, "Insert"},
+        {76, 211, "Delete"},
+        {74, 199, "Home"},
+        {77, 207, "End"},
+        {75, 201, "Page Up"},
+        {78, 209, "Page Down"},
+        {82, 200, "Up"},
+        {81, 208, "Down"},
+        {80, 203, "Left"},
+        {79, 205, "Right"},
+        {227, 219, "Left Windows"},
+        {231, 220, "Right Windows"},
+        {101, 221, "Menu"},
+        {70, 183, "Print Screen"},
+        {72, 197, "Pause"},
+        {100, 86, "ISO key by Left Shift"},
     };
     for (const KeyCase& c : cases) EXPECT_EQ(keyCodeOfScancode(c.scancode), c.code) << c.key;
 }
 
 TEST(KeyMap, EveryKeyOfTheMainBlockAndModifiersHasACode) {
     // SDL numbers the keys of a PC keyboard 4 (A) to 101 (Menu) and 224 to 231.
-    for (int scancode = SDL_SCANCODE_A; scancode <= SDL_SCANCODE_APPLICATION; ++scancode) {
+    for (int scancode = 4; scancode <= 101; ++scancode) {
         EXPECT_NE(keyCodeOfScancode(scancode), 0) << "scancode " << scancode;
     }
-    for (int scancode = SDL_SCANCODE_LCTRL; scancode <= SDL_SCANCODE_RGUI; ++scancode) {
+    for (int scancode = 224; scancode <= 231; ++scancode) {
         EXPECT_NE(keyCodeOfScancode(scancode), 0) << "scancode " << scancode;
     }
-    EXPECT_EQ(keyCodeOfScancode(SDL_SCANCODE_UNKNOWN), 0);
+    EXPECT_EQ(keyCodeOfScancode(0), 0);    // SDL's unknown key
+    EXPECT_EQ(keyCodeOfScancode(511), 0);
 }
 
 TEST(KeyMap, ScancodesAppearOnceAndCodesFitTheSnapshot) {
