@@ -104,7 +104,7 @@ float shadeBalls(float sx, float sy, float t) {
     };
     const Vec3 eye{-0.8f + 1.2f * t, 1.5f, -4.8f};
     const Ray ray = cameraRay(eye, {0.1f, 0.9f, 0}, 2.7f, sx, sy);
-    const float hit = march(scene, ray, 20);
+    const float hit = march(scene, ray, 40, 140);
     const Vec3 toLight = normalize(Vec3{-0.5f, 1.0f, -0.4f});
     const float horizon = 0.04f;
     if (hit < 0) return horizon;
@@ -113,11 +113,12 @@ float shadeBalls(float sx, float sy, float t) {
     const bool floor = p.y < 0.005f;
     float value;
     if (floor) {
-        const float tiles = (int(std::floor(p.x)) + int(std::floor(p.z))) & 1 ? 0.08f : 0.13f;
+        const float tiles = (int(std::floor(p.x)) + int(std::floor(p.z))) & 1 ? 0.12f : 0.2f;
         value = shadeSurface(scene, p, n, ray.direction, toLight, tiles * spotPool(p, 0, 0.3f, 5), 40, 0.2f);
         // A soft reflection of the balls in the polished floor.
         const Ray mirror{p + Vec3{0, 0.01f, 0}, Vec3{ray.direction.x, -ray.direction.y, ray.direction.z}};
-        if (march(scene, mirror, 6, 40) > 0) value += 0.12f;
+        const float seen = march(scene, mirror, 6, 60);
+        if (seen > 0 && (mirror.origin + mirror.direction * seen).y > 0.02f) value += 0.12f;
     } else {
         value = shadeSurface(scene, p, n, ray.direction, toLight, 0.8f, 50, 0.7f);
     }
@@ -137,7 +138,7 @@ float shadeKnot(float sx, float sy, float t) {
     };
     const Vec3 eye{2.9f * std::sin(0.3f * t), 1.9f, -3.3f};
     const Ray ray = cameraRay(eye, {0, 1.15f, 0}, 2.6f, sx, sy);
-    const float hit = march(scene, ray, 16);
+    const float hit = march(scene, ray, 40, 140);
     const float backdrop = 0.04f + 0.12f * clamp01(sy);
     if (hit < 0) return backdrop;
     const Vec3 p = ray.origin + ray.direction * hit;
@@ -147,7 +148,7 @@ float shadeKnot(float sx, float sy, float t) {
     const float albedo = floor ? 0.3f * spotPool(p, 0, 0, 3) : 0.5f;
     const float value = shadeSurface(scene, p, n, ray.direction, toLight, albedo, floor ? 8.0f : 60.0f,
                                      floor ? 0.0f : 0.9f);
-    return mix(backdrop, value, fogKeep(hit, 0.12f));
+    return mix(0.04f, value, fogKeep(hit, 0.12f));  // the haze is as dark as the room
 }
 
 // Liquid blobs that drift, merge and part, lit from behind.
@@ -198,7 +199,7 @@ float shadeCrystal(float sx, float sy, float t) {
     const Vec3 toLight = normalize(Vec3{-0.4f, 1.0f, -0.3f});
     if (p.y < 0.005f) {
         // The floor: a pool of light and the crystal's shadow.
-        return mix(backdrop, shadeSurface(scene, p, n, ray.direction, toLight, 0.3f * spotPool(p, 0, 0.3f, 1.5f), 8, 0),
+        return mix(0.04f, shadeSurface(scene, p, n, ray.direction, toLight, 0.3f * spotPool(p, 0, 0.3f, 1.5f), 8, 0),
                    fogKeep(hit, 0.08f));
     }
     // Facets: a reflection of a studio with two bright softboxes.

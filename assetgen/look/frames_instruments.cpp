@@ -133,14 +133,14 @@ float shadeCymbal(float sx, float sy, float t) {
     const float r = length2(q.x, q.z);
     float albedo = 0.25f, spec = 0.3f, sheen = 0;
     if (r < 1.62f && std::fabs(q.y) < 0.25f) {
-        albedo = 0.12f;
-        spec = 1.2f;
+        albedo = 0.07f;
+        spec = 0.9f;
         // Lathe rings: a bright bow of light across the rings facing the lamp.
         const Vec3 radial = normalize(rotateX(Vec3{q.x, 0, q.z}, -tiltX));
         const Vec3 halfway = normalize(toLight + normalize(eye - p));
-        sheen = std::pow(std::fabs(dot(radial, halfway)), 8.0f) * (0.6f + 0.4f * std::sin(r * 140.0f)) * 0.9f;
+        sheen = std::pow(std::fabs(dot(radial, halfway)), 24.0f) * (0.6f + 0.4f * std::sin(r * 140.0f)) * 1.2f;
     }
-    const float lit = shadeSurface(scene, p, n, ray.direction, toLight, albedo, 40, spec) + sheen;
+    const float lit = shadeSurface(scene, p, n, ray.direction, toLight, albedo, 90, spec) + sheen;
     return mix(backdrop, lit, fogKeep(hit, 0.05f));
 }
 
@@ -162,7 +162,7 @@ float shadeDrum(float sx, float sy, float t) {
         const float drum = sdCylinder(Vec3{p.x, p.y - ripple + 0.35f, p.z}, 1.1f, 0.35f);
         const float hoop = sdTorus(p - Vec3{0, 0.01f, 0}, 1.1f, 0.04f);
         const Vec3 tip{0.2f, 0.04f + lift, -0.1f};
-        const float stick = sdCapsule(p, tip, tip + normalize(Vec3{1.0f, 0.35f + lift * 0.5f, -0.7f}) * 2.2f, 0.04f);
+        const float stick = sdCapsule(p, tip, tip + normalize(Vec3{1.0f, 0.35f + lift * 0.5f, -0.7f}) * 2.2f, 0.06f);
         const float stand = sdCapsule(p, {0, -0.7f, 0}, {0, -1.6f, 0}, 0.05f);
         return std::min({drum, hoop, stick, stand, floorPlane(p, -1.6f)});
     };
@@ -175,14 +175,16 @@ float shadeDrum(float sx, float sy, float t) {
     const Vec3 n = surfaceNormal(scene, p);
     const Vec3 toLight = normalize(Vec3{0.3f, 1.0f, -0.35f});
     float albedo = 0.55f;
-    if (std::fabs(p.y) < 0.03f && length2(p.x, p.z) < 1.05f) albedo = 0.85f;  // the white head
+    const bool onHead = std::fabs(p.y) < 0.03f && length2(p.x, p.z) < 1.05f;
+    if (onHead) albedo = 0.5f;  // the white head
     else if (p.y < -0.02f && p.y > -0.7f) albedo = 0.3f + 0.25f * (std::sin(std::atan2(p.z, p.x) * 10) > 0);
     if (p.y < -1.59f) albedo = 0.3f;
     // The spotlight's pool: bright in the middle, falling off outside.
     const float pool = std::exp(-0.2f * (p.x * p.x + p.z * p.z));
     // A second lamp behind and to the right picks out the shell and the stick.
     const float rimLight = 0.5f * std::max(0.0f, dot(n, normalize(Vec3{0.9f, 0.3f, 0.8f})));
-    const float lit = shadeSurface(scene, p, n, ray.direction, toLight, albedo * (0.3f + pool), 30, 0.45f) +
+    const float lit = shadeSurface(scene, p, n, ray.direction, toLight, albedo * (0.3f + pool), onHead ? 60.0f : 30.0f,
+                                   onHead ? 0.8f : 0.45f) +
                       rimLight * albedo;
     return mix(backdrop, lit, fogKeep(hit, 0.05f));
 }

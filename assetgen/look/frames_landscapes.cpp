@@ -64,11 +64,13 @@ float shadeWaves(float sx, float sy, float t) {
 // Flying low over rolling hills towards the setting sun; the ridges stand dark against
 // the bright sky, haze filling the valleys.
 float shadeHills(float sx, float sy, float t) {
+    // Ridged hills: folded noise gives sharp crests and soft valleys.
     auto ground = [](float x, float z) {
-        return 1.6f * fbm(Vec3{x * 0.16f, 0.5f, z * 0.16f}, 5) - 0.9f +
-               0.4f * std::sin(x * 0.3f) * std::sin(z * 0.21f);
+        const float n = fbm(Vec3{x * 0.2f, 0.5f, z * 0.2f}, 5);
+        const float ridge = 1 - std::fabs(2 * n - 1);
+        return 2.6f * ridge * ridge - 1.1f + 0.3f * std::sin(x * 0.3f) * std::sin(z * 0.21f);
     };
-    const Vec3 eye{0.6f * std::sin(tau * t * 0.3f), 1.15f, t * 4.0f};
+    const Vec3 eye{0.6f * std::sin(tau * t * 0.3f), 1.05f, t * 3.0f};
     const Vec3 toSun = normalize(Vec3{-0.2f, 0.1f, 1});
     const Ray ray = cameraRay(eye, eye + Vec3{-0.1f, -0.08f, 1}, 1.7f, sx, sy, 0.06f * std::sin(tau * t));
     auto skyAt = [&](Vec3 d) {
@@ -94,8 +96,9 @@ float shadeHills(float sx, float sy, float t) {
     const Vec3 n = normalize(Vec3{ground(p.x - e, p.z) - ground(p.x + e, p.z), 2 * e,
                                   ground(p.x, p.z - e) - ground(p.x, p.z + e)});
     // Back-lit slopes: only the sun-facing rims catch light.
-    const float light = 0.04f + 0.35f * std::pow(clamp01(dot(n, toSun)), 2.0f) + 0.06f * clamp01(n.y);
-    const float haze = 1 - fogKeep(s, 0.09f) * (0.7f + 0.3f * clamp01(p.y + 0.6f));
+    const float light = 0.04f + 0.5f * std::pow(clamp01(dot(n, toSun)), 2.0f) + 0.08f * clamp01(n.y);
+    // Haze thickens with distance and settles in the valleys, so ridge stands behind ridge.
+    const float haze = 1 - fogKeep(s, 0.11f) * (0.6f + 0.4f * clamp01(p.y + 0.6f));
     return mix(light, skyAt(Vec3{ray.direction.x, 0.02f, ray.direction.z}) * 0.9f, clamp01(haze));
 }
 

@@ -9,8 +9,8 @@ namespace plk::gen {
 // gently as it bends.
 float shadeTunnel(float sx, float sy, float t) {
     constexpr float radius = 1.0f;       // tunnel radius, world units
-    constexpr float ringSpacing = 1.5f;  // distance between light rings
-    const float travel = t * 1.6f;       // about a ring per clip
+    constexpr float ringSpacing = 1.1f;  // distance between light rings
+    const float travel = t * 1.3f;       // a little over a ring per clip
     const float roll = 0.35f * std::sin(tau * t * 0.5f);
     const Vec3 eye{0.25f * std::sin(tau * t * 0.5f), -0.15f, travel};
     const Ray ray = cameraRay(eye, eye + Vec3{-0.1f, 0.05f, 1}, 1.6f, sx, sy, roll);
@@ -28,10 +28,12 @@ float shadeTunnel(float sx, float sy, float t) {
     const float floorStrip = std::exp(-std::pow((angle + pi / 2) * 4.0f, 2.0f)) * 0.5f;
     // Light on the wall from the nearest ring, falling off along the tunnel.
     const float nearRing = std::fabs(ringPhase - 0.5f) * ringSpacing;
-    const float wall = 0.25f * panelSeam / (1 + 4 * nearRing * nearRing) + floorStrip * 0.3f;
-    const float surface = ring * 1.4f + wall;
+    // Panels lit by the nearest ring, with ribs every tenth of a ring.
+    const float rib = std::fabs(std::fmod(p.z, ringSpacing * 0.25f) / (ringSpacing * 0.25f) - 0.5f) < 0.08f ? 0.5f : 1.0f;
+    const float wall = 0.45f * panelSeam * rib / (1 + 3 * nearRing * nearRing) + floorStrip * 0.3f;
+    const float surface = ring * 1.2f + wall;
     const float end = std::exp(-(1 - d.z) * 40.0f);  // the far opening, straight ahead
-    const float keep = fogKeep(s, 0.28f);
+    const float keep = fogKeep(s, 0.14f);
     return surface * keep + (1 - keep) * 0.25f + end * 1.1f;
 }
 

@@ -1,9 +1,11 @@
-// The animation sheet: sixteen clips of sixteen 128 x 64 frames, rendered with 3 x 3
-// supersampling, averaged down, given grain and a vignette, levelled per clip to the
+// The animation sheet: sixteen clips of sixteen 128 x 64 frames, rendered with 2 x 2
+// or 3 x 3 samples per pixel, averaged down, given grain and a vignette, levelled per clip to the
 // full range and rounded to the fifteen greys 16..240 (never black: black would be
 // a hole in the picture).
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -17,8 +19,7 @@ namespace {
 constexpr int frameWidth = 128, frameHeight = 64;  // pixels of one frame
 constexpr int framesPerClip = 16;                  // one row of the sheet
 constexpr int clipCount = 16;                      // rows of the sheet
-constexpr int supersample = 3;                     // samples per pixel on a side
-constexpr float grainAmount = 0.012f;              // grain, in units of full brightness
+constexpr float grainAmount = 0.007f;              // grain, in units of full brightness
 constexpr float vignetteAmount = 0.30f;            // darkening at the corners
 constexpr float lowPercentile = 0.02f;             // clip brightness mapped to grey 16
 constexpr float highPercentile = 0.985f;           // clip brightness mapped to grey 240
@@ -32,11 +33,16 @@ constexpr ClipShader clipShaders[clipCount] = {
     shadeTunnel, shadeCymbal, shadeHills,  shadeKnot,    shadeBalls,   shadePiano,
     shadeBlobs, shadeDancer, shadeDrum,    shadeEqualiser};
 
+// Samples per pixel on a side, per row: the soft, costly clips (cloud, hills, piano)
+// take 2 x 2, the crisp ones 3 x 3.
+constexpr int clipSupersample[clipCount] = {2, 3, 3, 3, 3, 3, 3, 3, 2, 3, 3, 2, 3, 3, 3, 3};
+
 using Frame = std::vector<float>;  // frameWidth x frameHeight brightnesses
 
 Frame renderFrame(int clip, int frame) {
     Frame out(frameWidth * frameHeight);
     const float t = float(frame) / framesPerClip;
+    const int supersample = clipSupersample[clip];
     for (int y = 0; y < frameHeight; ++y)
         for (int x = 0; x < frameWidth; ++x) {
             float sum = 0;
@@ -82,15 +88,26 @@ PngPicture makeFrameSheet(int threads) {
     PngPicture sheet = indexedPicture(frameWidth * framesPerClip, frameHeight * clipCount, 4,
                                       greyPalette(16, 16, greyCount));
     std::vector<std::vector<Frame>> rendered(clipCount, std::vector<Frame>(framesPerClip));
+    std::vector<double> frameSeconds(clipCount * framesPerClip, 0.0);
     std::atomic<int> next{0};
     auto work = [&] {
-        for (int job = next++; job < clipCount * framesPerClip; job = next++)
+        for (int job = next++; job < clipCount * framesPerClip; job = next++) {
+            const auto start = std::chrono::steady_clock::now();
             rendered[job / framesPerClip][job % framesPerClip] =
                 renderFrame(job / framesPerClip, job % framesPerClip);
+            frameSeconds[job] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
     };
     std::vector<std::thread> workers;
     for (int i = 0; i < std::max(threads, 1); ++i) workers.emplace_back(work);
     for (std::thread& w : workers) w.join();
+    std::printf("assetgen_look: frame rendering, CPU seconds per clip:");
+    for (int clip = 0; clip < clipCount; ++clip) {
+        double sum = 0;
+        for (int f = 0; f < framesPerClip; ++f) sum += frameSeconds[clip * framesPerClip + f];
+        std::printf("%s %d:%.1f", clip % 8 == 0 ? "\n " : "", clip, sum);
+    }
+    std::printf("\n");
 
     std::vector<std::uint8_t> greys;
     for (int clip = 0; clip < clipCount; ++clip) {
