@@ -24,7 +24,7 @@ constexpr long buzzBitrate = 64000;    // bit/s
 constexpr int mainSerial = 0x504C4B31; // fixed stream serials, so the bytes never change
 constexpr int altSerial = 0x504C4B32;
 constexpr int buzzSerial = 0x504C4B33;
-constexpr float mixTarget = 0.60f;     // peak before encoding, about -4.4 dBFS: the codec adds up to 2 dB
+constexpr float mixTarget = 0.78f;     // peak before encoding, about -2.2 dBFS: the codec adds up to 1 dB or so
 constexpr float peakLimit = 0.891f;    // -1 dBFS: the most a decoded sample may reach
 constexpr int maxAttempts = 4;
 

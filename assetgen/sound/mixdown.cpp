@@ -1,6 +1,6 @@
 // Mixing the stems: the kick ducks the bass and the pad (in both mixes alike), the
 // drums' and pad's sends share one room, the last second and a half fades out, and
-// a limiter holds down the few peaks where a kick and a melody note meet.
+// limiters hold down the strongest kick-and-bass peaks and the lead's hardest strikes.
 #include "assetgen/sound/mixdown.h"
 
 #include <algorithm>
@@ -21,8 +21,9 @@ constexpr float roomWet = 0.22f;
 constexpr float roomFeedback = 0.82f;
 constexpr float roomDamping = 0.45f;
 constexpr double endFadeSeconds = 1.5;
-constexpr float limitThreshold = 0.95f;  // stem units: the main mix's peaks above this are held down
-constexpr double limitRelease = 0.08;    // seconds
+constexpr float sharedLimit = 0.8f;   // stem units: kick-and-bass peaks above this are held down
+constexpr float melodyLimit = 0.62f;  // stem units: the lead's strongest strikes are held down
+constexpr double limitRelease = 0.08;  // seconds
 
 void fadeEnd(std::vector<float>& samples) {
     const int n = static_cast<int>(endFadeSeconds * sampleRate);
@@ -31,6 +32,11 @@ void fadeEnd(std::vector<float>& samples) {
         const double x = 1.0 - static_cast<double>(i) / n;
         samples[from + i] *= static_cast<float>(x * x);
     }
+}
+
+void limit(std::vector<float>& samples, float threshold) {
+    const std::vector<float> gain = limiterGain(samples, threshold, limitRelease);
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] *= gain[i];
 }
 
 }  // namespace
@@ -73,15 +79,10 @@ SongRender renderSong() {
     song.melody = std::move(melody);
     fadeEnd(song.shared);
     fadeEnd(song.melody);
-    // One limiter gain, taken from the main mix, rides both mixes alike: the
-    // alternate mix stays the main mix less the melody, sample for sample.
-    std::vector<float> full(songFrames);
-    for (int i = 0; i < songFrames; ++i) full[i] = song.shared[i] + song.melody[i];
-    const std::vector<float> gain = limiterGain(full, limitThreshold, limitRelease);
-    for (int i = 0; i < songFrames; ++i) {
-        song.shared[i] *= gain[i];
-        song.melody[i] *= gain[i];
-    }
+    // Each of the two parts has a limiter of its own, so the alternate mix stays
+    // exactly the main mix less the melody; one gain then scales both mixes.
+    limit(song.shared, sharedLimit);
+    limit(song.melody, melodyLimit);
     return song;
 }
 
