@@ -1,0 +1,96 @@
+# Shared by the end-to-end tests: a virtual X server of its own, the game started in
+# it with SDL's disk audio driver, and small checks on windows and screenshots.
+# Source it; then call start_x WIDTH HEIGHT and start_game GAME OUTDIR.
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+note() { echo "e2e: $*"; }
+
+need() {
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (scripts/install-deps.sh installs it)"
+  done
+}
+
+# Starts Xvfb on a free display number; XVFB_PID and DISPLAY are set.
+start_x() {
+  local width=$1 height=$2 n
+  for n in $(seq 71 140); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 "${width}x${height}x24" -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 1 50); do
+      [ -e "/tmp/.X11-unix/X$n" ] && break
+      sleep 0.1
+    done
+    if kill -0 "$XVFB_PID" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
+      export DISPLAY=":$n"
+      return 0
+    fi
+  done
+  fail "no X server could be started"
+}
+
+# Starts the game; GAME_PID is set; its audio goes to OUTDIR/audio.raw.
+start_game() {
+  local game=$1 out=$2
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/audio.raw" "$game" >"$out/game.log" 2>&1 &
+  GAME_PID=$!
+}
+
+cleanup() {
+  [ -n "${GAME_PID:-}" ] && kill "$GAME_PID" 2>/dev/null
+  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
+  wait 2>/dev/null
+}
+
+# The id of the game's window, waiting for it to appear.
+game_window() {
+  local id
+  for _ in $(seq 1 100); do
+    id=$(xdotool search --onlyvisible --name '^Plinkaroo$' 2>/dev/null | tail -n 1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# "W H" of a window.
+window_size() {
+  xwininfo -id "$1" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}'
+}
+
+# Waits until the game's window has the size "W H".
+wait_for_size() {
+  local want=$1 id size
+  for _ in $(seq 1 100); do
+    id=$(game_window) && size=$(window_size "$id") && [ "$size" = "$want" ] && return 0
+    sleep 0.1
+  done
+  fail "the window did not become $want (it is ${size:-missing})"
+}
+
+# Focuses the game's window so that it receives the keys.
+focus_game() {
+  local id
+  id=$(game_window) || fail "no game window"
+  xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
+  sleep 0.2
+}
+
+# Presses keys together the way a player does: down in order, held a moment, up.
+press_keys() {
+  local k
+  for k in "$@"; do xdotool keydown "$k"; done
+  sleep 0.03
+  for k in "$@"; do xdotool keyup "$k"; done
+}
+
+# Mean brightness (0..1) of a rectangle of the root window: screenshot NAME X Y W H.
+brightness() {
+  local name=$1 x=$2 y=$3 w=$4 h=$5
+  import -window root "$OUT/$name.png" 2>/dev/null || fail "no screenshot"
+  convert "$OUT/$name.png" -crop "${w}x${h}+${x}+${y}" +repage -colorspace Gray -format '%[fx:mean]' info:
+}
+
+is_dark() { awk -v b="$1" 'BEGIN{exit !(b < 0.002)}'; }
+is_lit() { awk -v b="$1" 'BEGIN{exit !(b > 0.02)}'; }
