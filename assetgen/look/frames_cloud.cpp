@@ -16,6 +16,31 @@ constexpr float octaveTurns[cloudOctaves] = {1, 1, 2, 2, 3};
 constexpr float octaveRadius[cloudOctaves] = {0.55f, 0.45f, 0.35f, 0.3f, 0.25f};
 constexpr float octavePhase[cloudOctaves] = {0.0f, 2.1f, 4.2f, 1.3f, 5.1f};
 
+// The heaps of the cloud: round puffs along the bank that swell and settle, each a
+// whole number of times per loop.
+struct Puff {
+    float x, y, z, radius, phase;
+};
+constexpr Puff puffs[] = {
+    {-3.6f, -0.55f, 0.6f, 1.25f, 0.0f}, {-2.3f, -0.15f, 0.2f, 1.15f, 1.7f}, {-1.1f, -0.45f, 0.9f, 1.0f, 3.1f},
+    {0.0f, 0.05f, 0.3f, 1.3f, 4.4f},    {1.2f, -0.35f, 0.0f, 1.05f, 0.9f},  {2.3f, 0.1f, 0.7f, 1.2f, 2.6f},
+    {3.5f, -0.4f, 0.3f, 1.1f, 5.3f},    {-0.6f, -1.1f, -0.3f, 1.2f, 3.8f},  {1.8f, -1.1f, -0.2f, 1.2f, 1.2f}};
+
+float puffShape(Vec3 p, float angle) {
+    float shape = 0;
+    for (const Puff& puff : puffs) {
+        const float swell = puff.radius * (1 + 0.13f * std::sin(angle + puff.phase));
+        const Vec3 centre{puff.x + 0.12f * std::sin(angle + puff.phase * 1.3f),
+                          puff.y + 0.18f * std::sin(angle + puff.phase), puff.z};
+        // Soft kernels that add up, so neighbouring puffs merge into one heap.
+        const Vec3 d = p - centre;
+        const float k = std::max(0.0f, 1 - dot(d, d) / (swell * swell * 1.6f));
+        shape += k * k;
+    }
+    // A dense base below the heaps.
+    return std::max(shape, clamp01(-0.9f - p.y));
+}
+
 float cloudDensity(Vec3 p, float t, int octaves) {
     const float angle = tau * t;
     Vec3 q = p * 0.85f;
@@ -29,10 +54,9 @@ float cloudDensity(Vec3 p, float t, int octaves) {
         amplitude *= 0.5f;
     }
     const float n = sum / norm;
-    // Heaped cumulus: dense low down, thinning into lumpy tops against the sky.
-    const float height = p.y + 0.95f + 0.25f * std::sin(p.x * 0.8f + angle) - 0.35f * std::cos(p.x * 0.45f);
-    const float shape = 1.0f - std::max(height, 0.0f) / 2.6f;
-    return std::max(0.0f, (n - 0.62f + 0.5f * shape) * 4.0f);
+    // Heaped cumulus: the puffs, their edges eaten into by the noise.
+    const float shape = puffShape(p, angle);
+    return std::max(0.0f, (shape - 0.32f + 1.1f * (n - 0.5f)) * 4.0f);
 }
 
 }  // namespace
