@@ -43,16 +43,16 @@ int intervalOf(char c) {
 
 void addBassNote(std::vector<float>& out, int start, double seconds, int pitch, double velocity) {
     const Adsr env{0.006, 0.35, 0.7, 0.05};
-    const double hz = noteHz(pitch);
+    const double dt = noteHz(pitch) / sampleRate;
     const int frames = static_cast<int>((seconds + 0.3) * sampleRate);
     double phase = 0.0;
     Svf growl;
     for (int i = 0; i < frames && start + i < songFrames; ++i) {
         const double t = static_cast<double>(i) / sampleRate;
-        const double edge = svfLowPass(growl, sawSample(phase, hz / sampleRate), 250.0 + 900.0 * decayLevel(t, 0.05), 0.9);
+        const double edge = svfLowPass(growl, sawSample(phase, dt), 250.0 + 900.0 * decayLevel(t, 0.05), 0.9);
         const double s = std::sin(twoPi * phase) + 0.22 * std::sin(2.0 * twoPi * phase) +
                          0.08 * std::sin(3.0 * twoPi * phase) + sawEdge * edge;
-        phase = advancePhase(phase, hz / sampleRate);
+        phase = advancePhase(phase, dt);
         out[start + i] += static_cast<float>(bassLevel * velocity * std::tanh(1.2 * s) * adsrLevel(env, t, seconds));
     }
 }
@@ -74,7 +74,6 @@ std::vector<float> renderBass() {
         }
     }
     for (std::size_t k = 0; k < onsets.size(); ++k) {
-        if (onsets[k].pitch < 0) continue;
         const int next = k + 1 < onsets.size() ? onsets[k + 1].step : songSteps;
         const double seconds = (next - onsets[k].step) * (static_cast<double>(stepFrames) / sampleRate) - gapSeconds;
         addBassNote(out, stepStart(onsets[k].step), seconds, onsets[k].pitch, onsets[k].velocity);

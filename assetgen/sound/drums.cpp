@@ -5,6 +5,7 @@
 #include "assetgen/common/chart.h"
 #include "assetgen/sound/song_score.h"
 #include "assetgen/sound/stems.h"
+#include "assetgen/sound/synth.h"
 
 namespace plk::gen {
 
@@ -39,6 +40,8 @@ const DrumPattern& patternOf(DrumStyle style) {
     return patterns[0];
 }
 
+constexpr float hatNuance = 0.12f;  // largest change of a hat's velocity, as a share
+
 float velocityOf(char c) {
     switch (c) {
         case 'X': return 1.0f;
@@ -64,6 +67,8 @@ std::vector<int> kickSteps() {
 
 std::vector<float> renderDrums(std::vector<float>& send) {
     std::vector<float> out(songFrames, 0.0f);
+    // The hats vary a little from hit to hit, as a drummer's do (fixed seed).
+    Noise feel = makeNoise(0xFEE1ull);
     for (int bar = 0; bar < songBars; ++bar) {
         const ScoreBar& score = scoreBars()[bar];
         const DrumPattern& p = patternOf(score.drums);
@@ -79,10 +84,11 @@ std::vector<float> renderDrums(std::vector<float>& send) {
                 addSnare(out, at, v);
                 addSnare(send, at, 0.35f * v);
             }
+            const float nuance = 1.0f + hatNuance * noiseSample(feel);
             if (p.hats[i] == 'o') {
-                addOpenHat(out, at, velocityOf('o'));
+                addOpenHat(out, at, velocityOf('o') * nuance);
             } else if (p.hats[i] != '.') {
-                addClosedHat(out, at, velocityOf(p.hats[i]));
+                addClosedHat(out, at, velocityOf(p.hats[i]) * nuance);
             }
             if (p.rim[i] != '.') addRim(out, at, velocityOf(p.rim[i]));
         }
