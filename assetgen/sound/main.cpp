@@ -58,25 +58,31 @@ int main(int argc, char** argv) {
 
     // Both mixes get one and the same gain, so they stay identical below 150 Hz.
     // If the codec pushes a decoded peak past -1 dBFS, lower the gain and encode again.
-    const Clock::time_point encodeStart = Clock::now();
+    double encodeSeconds = 0.0, checkSeconds = 0.0;
     float gain = mixTarget / mixPeak(song);
     std::vector<unsigned char> mainBytes, altBytes;
     DecodedCheck mainCheck{}, altCheck{};
     for (int attempt = 0; attempt < maxAttempts; ++attempt) {
-        std::thread altThread([&] {
+        Clock::time_point t = Clock::now();
+        std::thread altEncoder([&] {
             altBytes = encodeVorbis(altMix(song, gain), VorbisForm{trackBitrate, altSerial, {encoderComment}});
-            altCheck = decodeCheck(altBytes);
         });
         mainBytes = encodeVorbis(mainMix(song, gain), VorbisForm{trackBitrate, mainSerial, {encoderComment}});
+        altEncoder.join();
+        encodeSeconds += secondsSince(t);
+        t = Clock::now();
+        std::thread altDecoder([&] { altCheck = decodeCheck(altBytes); });
         mainCheck = decodeCheck(mainBytes);
-        altThread.join();
+        altDecoder.join();
+        checkSeconds += secondsSince(t);
         const float peak = std::max(mainCheck.peak, altCheck.peak);
         if (peak <= peakLimit) break;
         gain *= 0.97f * peakLimit / peak;
     }
+    Clock::time_point t = Clock::now();
     const std::vector<unsigned char> buzzBytes = encodeVorbis(buzz, VorbisForm{buzzBitrate, buzzSerial, {}});
+    encodeSeconds += secondsSince(t);
     const DecodedCheck buzzCheck = decodeCheck(buzzBytes);
-    const double encodeSeconds = secondsSince(encodeStart);
 
     if (!writeFile(dir + "/mainTrack.ogg", mainBytes) || !writeFile(dir + "/altTrack.ogg", altBytes) ||
         !writeFile(dir + "/missSound.ogg", buzzBytes)) {
@@ -94,7 +100,7 @@ int main(int argc, char** argv) {
                 dbfs(altCheck.peak), dbfs(altCheck.rms));
     std::printf("assetgen_sound: buzz %zu bytes, peak %.2f dBFS, rms %.2f dBFS\n", buzzBytes.size(),
                 dbfs(buzzCheck.peak), dbfs(buzzCheck.rms));
-    std::printf("assetgen_sound: render %.2f s, encode and check %.2f s, total %.2f s\n", renderSeconds,
-                encodeSeconds, secondsSince(start));
+    std::printf("assetgen_sound: render %.2f s, encode %.2f s, decode check %.2f s, total %.2f s (wall)\n",
+                renderSeconds, encodeSeconds, checkSeconds, secondsSince(start));
     return 0;
 }
