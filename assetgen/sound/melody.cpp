@@ -15,6 +15,8 @@ namespace plk::gen {
 namespace {
 
 constexpr double leadLevel = 0.5;
+constexpr double octaveLevel = 0.14;    // the doubling an octave up in the final hooks
+constexpr int climaxStep = 37 * 16;     // from bar 37 on
 constexpr double leadTau = 0.045;       // seconds: the pluck's decay
 constexpr double brightTau = 0.025;     // seconds: the fall of the FM index
 constexpr double modRatio = 2.0;        // modulator over carrier frequency
@@ -24,7 +26,7 @@ constexpr float reverbWet = 0.14f;      // the lead's room: a little air, no ech
 constexpr float reverbFeedback = 0.72f;
 constexpr float reverbDamping = 0.4f;
 
-void addLeadNote(std::vector<float>& out, int start, int pitch) {
+void addLeadNote(std::vector<float>& out, int start, int pitch, double level) {
     const double dt = noteHz(pitch) / sampleRate;
     const int frames = static_cast<int>(noteSeconds * sampleRate);
     double carrier = 0.0, modulator = 0.0, tine = 0.0;
@@ -40,7 +42,7 @@ void addLeadNote(std::vector<float>& out, int start, int pitch) {
         tine = advancePhase(tine, 4.0 * dt);
         const double attack = t < 0.0015 ? t / 0.0015 : 1.0;
         const double tail = t > noteSeconds - 0.02 ? (noteSeconds - t) / 0.02 : 1.0;
-        out[start + i] += static_cast<float>(leadLevel * (fm + ping) * decayLevel(t, leadTau) * attack * tail);
+        out[start + i] += static_cast<float>(level * (fm + ping) * decayLevel(t, leadTau) * attack * tail);
     }
 }
 
@@ -48,7 +50,11 @@ void addLeadNote(std::vector<float>& out, int start, int pitch) {
 
 std::vector<float> renderMelody() {
     std::vector<float> dry(songFrames, 0.0f);
-    for (const MelodyNote& note : melodyNotes()) addLeadNote(dry, stepStart(note.step), note.pitch);
+    for (const MelodyNote& note : melodyNotes()) {
+        addLeadNote(dry, stepStart(note.step), note.pitch, leadLevel);
+        // The final hooks lift: the lead is doubled an octave up.
+        if (note.step >= climaxStep) addLeadNote(dry, stepStart(note.step), note.pitch + 12, octaveLevel);
+    }
     std::vector<float> out = dry;
     addReverb(dry, out, reverbFeedback, reverbDamping, reverbWet);
     biquadRun(highPass(highPassHz, 0.54), out);
