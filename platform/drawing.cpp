@@ -89,14 +89,13 @@ DrawTarget spriteTarget(int sprite) { return DrawTarget{TargetSprite, sprite}; }
 DrawTarget imageTarget(ImageHandle image) { return DrawTarget{TargetImage, image}; }
 
 void beginDrawing(DrawTarget where) {
-    if (where.kind == TargetImage) clearResampleCache();  // the image may change
+    endDrawing();  // a drawing left open ends here
     target = where;
-    mode = DrawPlain;
-    filter = keepTarget;
 }
 
 void endDrawing() {
-    if (target.kind == TargetImage) clearResampleCache();  // the image may have changed
+    // Scaled draws keep resampled images only while no image is being drawn on.
+    if (target.kind == TargetImage) clearResampleCache();
     target = DrawTarget{-1, 0};
     mode = DrawPlain;
     filter = keepTarget;

@@ -86,8 +86,14 @@ bool decodePng(const unsigned char* data, std::size_t length, Surface& out) {
     readImage(png, info, out, rows);
     png_destroy_read_struct(&png, &info, nullptr);
 
-    if constexpr (std::endian::native == std::endian::big) {
-        for (Colour& c : out.pixels) c = (c >> 24) | ((c >> 8) & 0xFF00u) | ((c << 8) & 0xFF0000u) | (c << 24);
+    // Bytes R, G, B, A in memory are a colour with red in the low byte on a little-endian
+    // machine. The alpha byte is 255 for every pixel: a palette's transparency, which
+    // libpng expands along with the palette, is not kept.
+    for (Colour& c : out.pixels) {
+        if constexpr (std::endian::native == std::endian::big) {
+            c = (c >> 24) | ((c >> 8) & 0xFF00u) | ((c << 8) & 0xFF0000u) | (c << 24);
+        }
+        c |= OpaqueAlpha;
     }
     return true;
 }

@@ -65,6 +65,32 @@ TEST_F(Drawing, EachDrawingStartsPlainWithAFilterThatKeepsTheTarget) {
     const std::vector<Colour> f = frame();
     EXPECT_EQ(at(f, 0, 0), rgb(200, 0, 0));
     EXPECT_EQ(at(f, 1, 0), backdrop);
+
+    // A drawing begun while another is still open starts plain as well.
+    beginDrawing(spriteTarget(0));
+    setDrawingMode(DrawFilter);
+    setPixelFilter(recordAndMark);
+    beginDrawing(spriteTarget(0));
+    drawImage(image, 2, 0);
+    endDrawing();
+    EXPECT_TRUE(filterCalls.empty());
+    EXPECT_EQ(at(frame(), 2, 0), rgb(200, 0, 0));
+}
+
+TEST_F(Drawing, FilterSourceIsOpaqueEvenFromPixelsDrawnWithoutAlpha) {
+    // fillBox stores colours as given; an image filled so still reaches filters with 255.
+    const ImageHandle image = makeImage(2, 1, {0, 0});
+    beginDrawing(imageTarget(image));
+    fillBox(0, 0, 2, 1, rgb(5, 6, 7));
+    endDrawing();
+    beginDrawing(spriteTarget(0));
+    setDrawingMode(DrawFilter);
+    setPixelFilter(recordAndMark);
+    drawImage(image, 0, 0);
+    drawImage(image, 0, 1, 4, 2);
+    endDrawing();
+    ASSERT_EQ(filterCalls.size(), 10u);
+    for (const FilterCall& c : filterCalls) EXPECT_EQ(c.source, rgb(5, 6, 7) | 0xFF000000u);
 }
 
 TEST_F(Drawing, UnscaledDrawsAreClippedAtEveryEdge) {

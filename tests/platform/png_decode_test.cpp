@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/display.h"
 #include "platform/drawing.h"
 #include "platform/headless/headless.h"
 #include "platform/image.h"
@@ -25,7 +26,7 @@ PngFixture patterned(int width, int height, int colourType, int bitDepth, bool i
     p.colourType = colourType;
     p.bitDepth = bitDepth;
     p.interlaced = interlaced;
-    const int perPixel = colourType == 2 ? 3 : 1;
+    const int perPixel = colourType == 2 ? 3 : colourType == 6 ? 4 : 1;
     const int levels = 1 << bitDepth;
     std::uint32_t seed = 12345;
     for (int i = 0; i < width * height * perPixel; ++i) {
@@ -106,6 +107,25 @@ TEST_F(PngDecode, GammaChunkChangesNoColour) {
         p.gamma = gamma;
         const std::vector<unsigned char> bytes = test::encodeFixture(p);
         expectPixels(loadExact(bytes, bytes.size()), p);
+    }
+}
+
+TEST_F(PngDecode, TransparencyIsDroppedAndEveryPixelIsOpaque) {
+    PngFixture withAlpha = patterned(6, 5, 6, 8, true);
+    PngFixture withTrns = patterned(6, 5, 3, 4, false);
+    withTrns.paletteAlpha = {0, 128, 255, 0, 7};
+    for (const PngFixture* p : {&withAlpha, &withTrns}) {
+        SCOPED_TRACE(p->colourType);
+        const std::vector<unsigned char> bytes = test::encodeFixture(*p);
+        const ImageHandle image = loadExact(bytes, bytes.size());
+        expectPixels(image, *p);
+        // Copied plainly into a sprite, the stored alpha byte shows: 255 everywhere.
+        openScreenInWindow(0x1000, 0, 0, 6, 5);
+        createSprite(0, 6, 5);
+        beginDrawing(spriteTarget(0));
+        drawImage(image, 0, 0);
+        endDrawing();
+        for (Colour c : headlessSpritePixels(0)) ASSERT_EQ(c >> 24, 255u);
     }
 }
 

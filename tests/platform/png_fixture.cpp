@@ -15,7 +15,10 @@ void appendBytes(png_structp png, png_bytep data, png_size_t length) {
 
 void noFlush(png_structp) {}
 
-int samplesPerPixel(const PngFixture& p) { return p.colourType == PNG_COLOR_TYPE_RGB ? 3 : 1; }
+int samplesPerPixel(const PngFixture& p) {
+    if (p.colourType == PNG_COLOR_TYPE_RGB) return 3;
+    return p.colourType == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : 1;
+}
 
 // One row packed at the picture's bit depth, as PNG stores it.
 std::vector<png_byte> packedRow(const PngFixture& p, int y) {
@@ -48,6 +51,9 @@ std::vector<unsigned char> encodeFixture(const PngFixture& p) {
     std::vector<png_color> palette;
     for (const Rgb& c : p.palette) palette.push_back(png_color{c[0], c[1], c[2]});
     if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+    if (!p.paletteAlpha.empty()) {
+        png_set_tRNS(png, info, p.paletteAlpha.data(), static_cast<int>(p.paletteAlpha.size()), nullptr);
+    }
     if (p.gamma != 0) png_set_gAMA(png, info, p.gamma);
     png_write_info(png, info);
 
@@ -64,10 +70,11 @@ std::vector<unsigned char> encodeFixture(const PngFixture& p) {
 std::uint32_t expectedColour(const PngFixture& p, int x, int y) {
     const std::size_t at = static_cast<std::size_t>(y) * p.width + x;
     std::uint32_t r = 0, g = 0, b = 0;
-    if (p.colourType == PNG_COLOR_TYPE_RGB) {
-        r = p.samples[at * 3];
-        g = p.samples[at * 3 + 1];
-        b = p.samples[at * 3 + 2];
+    if (p.colourType == PNG_COLOR_TYPE_RGB || p.colourType == PNG_COLOR_TYPE_RGB_ALPHA) {
+        const std::size_t first = at * samplesPerPixel(p);
+        r = p.samples[first];
+        g = p.samples[first + 1];
+        b = p.samples[first + 2];
     } else if (p.colourType == PNG_COLOR_TYPE_PALETTE) {
         const Rgb& c = p.palette[p.samples[at]];
         r = c[0], g = c[1], b = c[2];

@@ -140,6 +140,9 @@ TEST_F(ScaledDraw, ScaledDrawsFollowChangesToTheImage) {
     fillBox(0, 0, 2, 2, rgb(20, 0, 0));
     endDrawing();
     EXPECT_EQ(drawScaled(), rgb(20, 0, 0)) << "drawn on since";
+    beginDrawing(imageTarget(image));
+    fillBox(0, 0, 2, 2, rgb(25, 0, 0));  // a drawing left open, ended by the next one
+    EXPECT_EQ(drawScaled(), rgb(25, 0, 0)) << "drawn on in a drawing that was not ended";
 
     const ImageHandle other = makeImage(2, 2, std::vector<Colour>(4, rgb(30, 0, 0)));
     ASSERT_EQ(cutImage(other, image, 0, 0, 2, 2), image);
