@@ -3,7 +3,7 @@
 # Runs apt-get as root, or through sudo for a user.
 set -eu
 packages="build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libvorbis-dev libogg-dev
-  googletest libgtest-dev xvfb xdotool x11-utils x11-apps imagemagick sox"
+  googletest libgtest-dev xvfb xdotool x11-utils x11-apps imagemagick sox openbox wmctrl"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

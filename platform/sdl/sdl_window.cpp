@@ -12,6 +12,8 @@ constexpr int DispatchedMessage = 1;  // nextWindowEvent: handled one message in
 
 SDL_Window* mainWindow = nullptr;  // window 0, nullptr when closed
 unsigned mainWindowFlags = 0;      // the openWindow flags it was opened with
+int mainWindowWidth = 0;           // its client size as opened, pixels
+int mainWindowHeight = 0;
 SDL_Cursor* arrowCursor = nullptr; // the standard arrow, while the window is open
 int examinedWidth = 0;             // the primary desktop as examineDesktops read it, pixels
 int examinedHeight = 0;
@@ -51,6 +53,13 @@ int windowEvent(const SDL_WindowEvent& event) {
             if ((mainWindowFlags & BorderlessBit) != 0) return DispatchedMessage;
             SDL_RestoreWindow(mainWindow);  // the game goes full screen instead
             return WindowMaximiseEvent;
+        case SDL_WINDOWEVENT_RESIZED:
+            // Only a maximise may change the window's size: a drag of its edge is undone.
+            if ((SDL_GetWindowFlags(mainWindow) & SDL_WINDOW_MAXIMIZED) == 0 &&
+                (event.data1 != mainWindowWidth || event.data2 != mainWindowHeight)) {
+                SDL_SetWindowSize(mainWindow, mainWindowWidth, mainWindowHeight);
+            }
+            return DispatchedMessage;
         default: return DispatchedMessage;
     }
 }
@@ -67,16 +76,19 @@ int openWindow(int number, int x, int y, int width, int height, const char* titl
     bool centred = (flags & WindowCentred) != 0;
     int left = centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(0)) : x;
     int top = centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(0)) : y;
-    // Fixed size either way; borderless is full screen at the desktop's size, never a
-    // change of display mode.
+    // Borderless is full screen at the desktop's size, never a change of display mode.
+    // The framed window is resizable only so that window managers give it a maximise
+    // box (they hide it on fixed-size windows); its size is held fixed all the same.
     Uint32 sdlFlags = SDL_WINDOW_SHOWN;
-    if ((flags & BorderlessBit) != 0) sdlFlags |= SDL_WINDOW_BORDERLESS;
+    sdlFlags |= (flags & BorderlessBit) != 0 ? SDL_WINDOW_BORDERLESS : SDL_WINDOW_RESIZABLE;
     mainWindow = SDL_CreateWindow(title != nullptr ? title : "", left, top, width, height, sdlFlags);
     if (mainWindow == nullptr) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return 0;
     }
     mainWindowFlags = flags;
+    mainWindowWidth = width;
+    mainWindowHeight = height;
     sdlApplyWindowIcon(mainWindow);
     arrowCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     if (arrowCursor != nullptr) SDL_SetCursor(arrowCursor);
@@ -91,6 +103,7 @@ void closeWindow(int number) {
     SDL_DestroyWindow(mainWindow);
     mainWindow = nullptr;
     mainWindowFlags = 0;
+    mainWindowWidth = mainWindowHeight = 0;
     SDL_PumpEvents();
     SDL_FilterEvents(keepOtherWindowsEvents, &id);
     if (arrowCursor != nullptr) SDL_FreeCursor(arrowCursor);
