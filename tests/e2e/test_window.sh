@@ -5,6 +5,8 @@
 set -u
 GAME=$1
 OUT=$2/window
+SONG_CHECK=${3:-}
+ASSETS=${4:-}
 mkdir -p "$OUT"
 rm -f "$OUT"/*.png "$OUT/audio.raw"
 . "$(dirname "$0")/xsession.sh"
@@ -64,4 +66,9 @@ code=$?
 GAME_PID=
 [ "$code" -eq 0 ] || fail "the game exited with $code"
 note "Escape quit with exit code 0"
+
+# What was heard: the song from its first frame, in position through both rebuilds.
+if [ -n "$SONG_CHECK" ]; then
+  "$SONG_CHECK" "$OUT/audio.raw" "$ASSETS/mainTrack.ogg" || fail "the recorded sound is not the song in position"
+fi
 echo "e2e window: ok"
