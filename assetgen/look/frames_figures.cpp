@@ -181,32 +181,35 @@ float shadeBlobs(float sx, float sy, float t) {
 float shadeCrystal(float sx, float sy, float t) {
     const float turn = tau * t * 0.25f;
     auto crystal = [&](Vec3 p) {
-        const Vec3 q = rotateX(rotateY(p - Vec3{0, 1.2f, 0}, turn), 0.25f);
+        constexpr float size = 0.85f;  // of the crystal, against its first drawing
+        const Vec3 q = rotateX(rotateY(p - Vec3{0, 1.1f, 0}, turn), 0.25f) * (1 / size);
         const Vec3 a = absv(Vec3{q.x, q.y * 0.55f, q.z});
         const float octa = (a.x + a.y + a.z - 0.75f) * 0.577f;
         const float prism = std::max(std::max(a.x * 0.866f + a.z * 0.5f, a.z) - 0.45f, a.y - 0.62f);
-        return std::max(octa, prism);
+        return std::max(octa, prism) * size;
     };
     auto scene = [&](Vec3 p) { return std::min(crystal(p), p.y); };
     const Vec3 eye{0.8f * std::sin(0.5f * t), 1.5f, -3.2f};
-    const Ray ray = cameraRay(eye, {0, 1.15f, 0}, 3.4f, sx, sy);
-    const float hit = march(scene, ray, 16);
+    const Ray ray = cameraRay(eye, {0, 1.1f, 0}, 2.2f, sx, sy);
+    const float hit = march(scene, ray, 40, 140);
     // A tall softbox behind: the crystal stands dark against it, its facets flashing.
-    const float backdrop = 0.04f + 0.7f * std::exp(-sx * sx * 1.5f) * clamp01(sy * 0.6f + 0.7f);
+    const float backdrop = 0.04f + 0.5f * std::exp(-sx * sx * 1.5f) * clamp01(sy * 0.6f + 0.7f);
     if (hit < 0) return backdrop;
     const Vec3 p = ray.origin + ray.direction * hit;
     const Vec3 n = surfaceNormal(scene, p);
     const Vec3 toLight = normalize(Vec3{-0.4f, 1.0f, -0.3f});
-    if (p.y < 0.005f) {
+    if (p.y < 0.02f) {
         // The floor: a pool of light and the crystal's shadow.
         return mix(0.04f, shadeSurface(scene, p, n, ray.direction, toLight, 0.3f * spotPool(p, 0, 0.3f, 1.5f), 8, 0),
                    fogKeep(hit, 0.08f));
     }
-    // Facets: a reflection of a studio with two bright softboxes.
+    // Facets: a reflection of the studio, the tall softbox behind and two more in front
+    // and to the side, so each facet flashes as it turns past one.
     const Vec3 r = ray.direction - n * (2 * dot(ray.direction, n));
-    const float softboxes = std::pow(clamp01(dot(r, normalize(Vec3{-0.5f, 0.6f, -0.6f}))), 12.0f) +
-                            std::pow(clamp01(dot(r, normalize(Vec3{0.8f, 0.3f, 0.5f}))), 16.0f);
-    return shadeSurface(scene, p, n, ray.direction, toLight, 0.25f, 80, 0.8f) + 1.2f * softboxes;
+    const float behind = r.z > 0.1f && r.y > -0.2f ? std::exp(-std::pow(r.x / r.z, 2.0f) * 1.5f) : 0.0f;
+    const float softboxes = std::pow(clamp01(dot(r, normalize(Vec3{-0.5f, 0.6f, -0.6f}))), 6.0f) +
+                            std::pow(clamp01(dot(r, normalize(Vec3{0.8f, 0.3f, -0.3f}))), 8.0f) + 0.25f * behind;
+    return shadeSurface(scene, p, n, ray.direction, toLight, 0.12f, 80, 0.8f) + 1.1f * softboxes;
 }
 
 // Piano keys going down and up in a running phrase, seen low along the keyboard

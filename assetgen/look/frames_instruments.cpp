@@ -83,7 +83,7 @@ float shadeSpeaker(float sx, float sy, float t) {
     };
     const float slide = -0.45f + 0.35f * t;
     const Vec3 eye{3.6f * std::sin(slide), 0.7f, -3.6f * std::cos(slide)};
-    const Ray ray = cameraRay(eye, {0.25f, -0.05f, 0.2f}, 2.4f, sx, sy);
+    const Ray ray = cameraRay(eye, {0.55f, 0.0f, 0.2f}, 2.3f, sx, sy);
     const float hit = march(scene, ray, 16);
     const float backdrop = 0.04f;
     if (hit < 0) return backdrop;

@@ -34,8 +34,9 @@ float march(const Scene& scene, Ray ray, float far, int steps = 96) {
         if (d < 0.0004f * t) return t;
         t += d * 0.9f;
     }
-    // Out of steps but still short of far: a grazing ray creeping along a surface.
-    return t < far ? t : -1;
+    // Out of steps but still short of far: a grazing ray creeping along a surface
+    // counts as a hit when it has come close to it.
+    return t < far && scene(ray.origin + ray.direction * t) < 0.003f * t ? t : -1;
 }
 
 template <class Scene>
