@@ -110,11 +110,11 @@ float shadeBalls(float sx, float sy, float t) {
     if (hit < 0) return horizon;
     const Vec3 p = ray.origin + ray.direction * hit;
     const Vec3 n = surfaceNormal(scene, p);
-    const bool floor = p.y < 0.005f;
+    const bool floor = onFloor(p, hit);
     float value;
     if (floor) {
         const float tiles = (int(std::floor(p.x)) + int(std::floor(p.z))) & 1 ? 0.12f : 0.2f;
-        value = shadeSurface(scene, p, n, ray.direction, toLight, tiles * spotPool(p, 0, 0.3f, 5), 40, 0.2f);
+        value = shadeSurface(scene, p, n, ray.direction, toLight, tiles * spotPool(p, 0, 0.3f, 5), 40, 0.03f);
         // A soft reflection of the balls in the polished floor.
         const Ray mirror{p + Vec3{0, 0.01f, 0}, Vec3{ray.direction.x, -ray.direction.y, ray.direction.z}};
         const float seen = march(scene, mirror, 6, 60);
@@ -144,7 +144,7 @@ float shadeKnot(float sx, float sy, float t) {
     const Vec3 p = ray.origin + ray.direction * hit;
     const Vec3 n = surfaceNormal(scene, p);
     const Vec3 toLight = normalize(Vec3{0.6f, 1.0f, -0.5f});
-    const bool floor = p.y < 0.005f;
+    const bool floor = onFloor(p, hit);
     const float albedo = floor ? 0.3f * spotPool(p, 0, 0, 3) : 0.5f;
     const float value = shadeSurface(scene, p, n, ray.direction, toLight, albedo, floor ? 8.0f : 60.0f,
                                      floor ? 0.0f : 0.9f);
@@ -198,7 +198,7 @@ float shadeCrystal(float sx, float sy, float t) {
     const Vec3 p = ray.origin + ray.direction * hit;
     const Vec3 n = surfaceNormal(scene, p);
     const Vec3 toLight = normalize(Vec3{-0.4f, 1.0f, -0.3f});
-    if (p.y < 0.02f) {
+    if (onFloor(p, hit)) {
         // The floor: a pool of light and the crystal's shadow.
         return mix(0.04f, shadeSurface(scene, p, n, ray.direction, toLight, 0.3f * spotPool(p, 0, 0.3f, 1.5f), 8, 0),
                    fogKeep(hit, 0.08f));

@@ -96,3 +96,11 @@ float shadeSurface(const Scene& scene, Vec3 p, Vec3 n, Vec3 viewDir, Vec3 toLigh
 }
 
 }  // namespace plk::gen
+
+namespace plk::gen {
+
+// Whether a hit at distance `hit` lies on the floor plane y = 0: march stops within a
+// distance that grows with the ray's length, so far floor points stand a little above 0.
+inline bool onFloor(Vec3 p, float hit) { return p.y < 0.001f + 0.0005f * hit; }
+
+}  // namespace plk::gen

@@ -75,7 +75,7 @@ float shadeCity(float sx, float sy, float t) {
     // Street lamps: bright heads, pools of light on the road.
     const float lampZ = std::fmod(p.z + 100 * block, block) - 0.5f * block;
     const float lampHead = std::exp(-(lampZ * lampZ + (p.y - 0.9f) * (p.y - 0.9f)) * 200.0f);
-    if (p.y < 0.005f) {
+    if (onFloor(p, hit)) {
         const float pool = std::exp(-(lampZ * lampZ + std::pow(std::fabs(p.x) - avenue + 0.2f, 2.0f)) * 4.0f);
         const float laneMark = std::fabs(p.x) < 0.03f && std::fmod(p.z + 100, 0.6f) < 0.3f ? 0.25f : 0.0f;
         value = 0.05f + 0.45f * pool + laneMark;
@@ -122,14 +122,14 @@ float shadeEqualiser(float sx, float sy, float t) {
     Vec3 p = ray.origin + ray.direction * hit;
     float value = 0;
     float reflected = 1;
-    if (p.y < 0.005f) {
+    if (onFloor(p, hit)) {
         // The glossy floor mirrors the bars, dimmed.
         const Ray mirror{p + Vec3{0, 0.005f, 0}, Vec3{ray.direction.x, -ray.direction.y, ray.direction.z}};
         const float again = march(scene, mirror, 8, 80);
         value = 0.04f;
         if (again < 0) return value;
         p = mirror.origin + mirror.direction * again;
-        if (p.y < 0.005f) return value;
+        if (onFloor(p, again)) return value;
         reflected = 0.35f;
     }
     const int i = int(std::floor(p.x / pitch));

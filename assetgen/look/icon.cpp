@@ -1,5 +1,7 @@
 // The window icon: the play screen's target with a beat marker inside it, amber on
 // a violet-to-magenta tile, smoothed at its edges.
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include "assetgen/look/frames_math.h"
@@ -44,7 +46,6 @@ PngPicture makeIcon(int size) {
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             float r = 0, g = 0, b = 0;
-            int covered = 0;
             for (int j = 0; j < iconSubsamples; ++j)
                 for (int i = 0; i < iconSubsamples; ++i) {
                     bool inside = false;
@@ -52,7 +53,6 @@ PngPicture makeIcon(int size) {
                                                  (y + (j + 0.5f) / iconSubsamples) / size, inside);
                     if (!inside) continue;
                     r += c.r, g += c.g, b += c.b;
-                    ++covered;
                 }
             const float n = iconSubsamples * iconSubsamples;
             // Outside the tile is black; colours rounded to steps of 8 keep the palette small.
@@ -66,10 +66,12 @@ PngPicture makeIcon(int size) {
                 found = indexOf.emplace(colour, int(palette.size())).first;
                 palette.push_back(colour);
             }
-            (void)covered;
-            icon.pixels[std::size_t(y) * size + x] = static_cast<std::uint8_t>(std::min(found->second, 255));
+            if (found->second > 255) {
+                std::fprintf(stderr, "icon: more than 256 colours\n");
+                std::abort();
+            }
+            icon.pixels[std::size_t(y) * size + x] = static_cast<std::uint8_t>(found->second);
         }
-    if (palette.size() > 256) std::fprintf(stderr, "icon: more than 256 colours\n");
     icon.palette = palette;
     return icon;
 }
