@@ -67,7 +67,9 @@ TEST_F(FontSheet, CapitalsAndDigitsStandInRowsOneToFive) {
         const int k = c - 32;
         const bool descends = c == 'Q';
         EXPECT_FALSE(rowInked(k, 0)) << "'" << c << "' reaches row 0";
-        if (!descends) EXPECT_FALSE(rowInked(k, 6)) << "'" << c << "' reaches row 6";
+        if (!descends) {
+            EXPECT_FALSE(rowInked(k, 6)) << "'" << c << "' reaches row 6";
+        }
         for (int row = 1; row <= 5; ++row) EXPECT_TRUE(rowInked(k, row)) << "'" << c << "' row " << row;
     }
 }
@@ -79,11 +81,13 @@ TEST_F(FontSheet, SmallLettersHaveBodiesAscendersAndDescenders) {
     for (char c : descenders) EXPECT_TRUE(rowInked(c - 32, 6)) << "'" << c << "' has no descender";
     for (char c = 'a'; c <= 'z'; ++c) {
         const int k = c - 32;
-        if (descenders.find(c) == std::string::npos)
+        if (descenders.find(c) == std::string::npos) {
             EXPECT_FALSE(rowInked(k, 6)) << "'" << c << "' reaches row 6";
+        }
         EXPECT_TRUE(rowInked(k, 5) || descenders.find(c) != std::string::npos) << "'" << c << "' body";
-        if (ascenders.find(c) == std::string::npos && c != 'i' && c != 'j')
+        if (ascenders.find(c) == std::string::npos && c != 'i' && c != 'j') {
             EXPECT_FALSE(rowInked(k, 0)) << "'" << c << "' reaches row 0";
+        }
     }
 }
 

@@ -52,8 +52,11 @@ TEST_P(PictureFormTest, HeaderGivesSizeColourTypeDepthAndAdam7) {
     ASSERT_EQ(h.size(), 13u);
     EXPECT_EQ(bigEndian32(&h[0]), std::uint32_t(form.width));
     EXPECT_EQ(bigEndian32(&h[4]), std::uint32_t(form.height));
-    if (form.bitDepth != 0) EXPECT_EQ(h[8], form.bitDepth);
-    else EXPECT_TRUE(h[8] == 1 || h[8] == 2 || h[8] == 4 || h[8] == 8) << int(h[8]);
+    if (form.bitDepth != 0) {
+        EXPECT_EQ(h[8], form.bitDepth);
+    } else {
+        EXPECT_TRUE(h[8] == 1 || h[8] == 2 || h[8] == 4 || h[8] == 8) << int(h[8]);
+    }
     EXPECT_EQ(h[9], form.colourType);
     EXPECT_EQ(h[10], 0) << "compression method";
     EXPECT_EQ(h[11], 0) << "filter method";
