@@ -97,13 +97,16 @@ TEST_P(PictureFormTest, AncillaryChunksHoldTheCreationTimeAndFixedStamps) {
     EXPECT_EQ(chunks[4].data.size(), 4u);  // gAMA
 }
 
-TEST_P(PictureFormTest, PaletteIsExactlyTheGivenColours) {
+TEST_P(PictureFormTest, PaletteIsExactlyTheGivenColoursAndOnlyForIndexedPictures) {
     const PictureForm& form = GetParam();
-    if (form.colourType != 3) GTEST_SKIP() << "RGB: no palette";
     const auto chunks = readPngChunks(readFileBytes(lookAssetPath(form.file)));
     const PngChunk* plte = nullptr;
     for (const PngChunk& c : chunks)
         if (c.type == "PLTE") plte = &c;
+    if (form.colourType != 3) {
+        EXPECT_EQ(plte, nullptr) << form.file << ": an RGB picture carries no palette";
+        return;
+    }
     ASSERT_NE(plte, nullptr);
     ASSERT_EQ(plte->data.size() % 3, 0u);
     const int bitDepth = chunks[0].data[8];
