@@ -40,9 +40,12 @@ void resetRound() {
     earlyPress = 0;
     energy = fullEnergy;
     musicVolume = gameMusicVolume;
-    // One call right after the other: the two mixes start on the same sample frame.
+    // Started while the output is held, the two mixes begin on the same sample frame
+    // and stay in step for the whole song.
+    holdSoundOutput();
     playSound(mainTrack, 0, musicVolume);
     playSound(altTrack, 0, 0);
+    releaseSoundOutput();
 }
 
 void registerHit() {

@@ -19,17 +19,12 @@ namespace {
 
 constexpr int MixChunkFrames = 512;  // sample frames summed in one pass over the sounds
 constexpr int GainOne = 65536;       // gain of unity in the 16.16 fixed point of the mix
-// Starts this close together form one group that the buffered device begins on the
-// same frame: the game starts its two tracks with two calls in a row, and a callback
-// landing between them must not put one a buffer ahead of the other.
-constexpr std::int64_t StartGroupNanos = 500000;  // ns
 
 struct MixerSound {
     std::future<DecodedSound> decoding; // valid while a worker still decodes the stream
     std::vector<std::int16_t> samples;  // mono PCM, one sample per frame
     int rate = 0;                       // Hz
     bool playing = false;
-    bool startPending = false;  // started, waiting for its group to close before mixing
     int position = 0;    // frames mixed so far; the length once it has ended
     int volume = 100;    // 0..100
     int gain = GainOne;  // 16.16 fixed point amplitude of `volume`
@@ -37,13 +32,14 @@ struct MixerSound {
     int plays = 0;       // playSound calls since the load
 };
 
-std::mutex mixerLock;                  // held by every sound operation and every mix
+// Held by every sound operation and every mix; recursive, so that the game thread can
+// hold it across several operations (holdSoundOutput) that take it again.
+std::recursive_mutex mixerLock;
 std::vector<MixerSound> mixerSounds;   // sound handle h is element h - 1
 bool deviceBuffered = false;           // the device keeps the last mixed buffer queued
 int deviceRate = 44100;                // Hz at which the device drains its buffer
 int deviceQueuedFrames = 0;            // frames left unheard right after the last mix
 std::int64_t deviceQueuedAt = 0;       // steady clock reading of the last mix, ns
-std::int64_t lastStartAt = 0;          // steady clock reading of the last playSound, ns
 
 // The sound of a handle, nullptr for none. Call with the lock held.
 MixerSound* findSound(SoundHandle sound) {
@@ -98,17 +94,12 @@ double volumeAmplitude(int volume) {
 void mixSounds(std::int16_t* out, int frames) { mixSoundsAt(out, frames, monotonicNanos()); }
 
 void mixSoundsAt(std::int16_t* out, int frames, std::int64_t nowNanos) {
-    std::lock_guard<std::mutex> hold(mixerLock);
-    // The headless device mixes only when the test says so: no group is ever split.
-    bool startsClosed = !deviceBuffered || nowNanos - lastStartAt >= StartGroupNanos;
-    for (MixerSound& sound : mixerSounds) {
-        if (startsClosed) sound.startPending = false;
-    }
+    std::lock_guard<std::recursive_mutex> hold(mixerLock);
     for (int done = 0; done < frames; done += MixChunkFrames) {
         int count = std::min(MixChunkFrames, frames - done);
         std::int32_t sum[MixChunkFrames] = {};
         for (MixerSound& sound : mixerSounds) {
-            if (sound.playing && !sound.startPending) addSound(sound, sum, count);
+            if (sound.playing) addSound(sound, sum, count);
         }
         for (int i = 0; i < count; ++i) {
             out[done + i] = static_cast<std::int16_t>(std::clamp(sum[i], -32768, 32767));
@@ -121,7 +112,7 @@ void mixSoundsAt(std::int16_t* out, int frames, std::int64_t nowNanos) {
 }
 
 void mixerSetDeviceBuffering(bool buffered, int rate) {
-    std::lock_guard<std::mutex> hold(mixerLock);
+    std::lock_guard<std::recursive_mutex> hold(mixerLock);
     deviceBuffered = buffered;
     deviceRate = rate > 0 ? rate : 44100;
     deviceQueuedFrames = 0;
@@ -131,9 +122,8 @@ void mixerSetDeviceBuffering(bool buffered, int rate) {
 void mixerReset() {
     std::vector<MixerSound> released;
     {
-        std::lock_guard<std::mutex> hold(mixerLock);
+        std::lock_guard<std::recursive_mutex> hold(mixerLock);
         released.swap(mixerSounds);
-        lastStartAt = 0;
         deviceQueuedFrames = 0;
         deviceQueuedAt = 0;
     }
@@ -147,13 +137,13 @@ namespace {
 void awaitDecoded(SoundHandle handle) {
     std::future<DecodedSound> job;
     {
-        std::lock_guard<std::mutex> hold(mixerLock);
+        std::lock_guard<std::recursive_mutex> hold(mixerLock);
         MixerSound* sound = findSound(handle);
         if (sound == nullptr || !sound->decoding.valid()) return;
         job = std::move(sound->decoding);
     }
     DecodedSound decoded = job.get();  // outside the lock: the device keeps mixing
-    std::lock_guard<std::mutex> hold(mixerLock);
+    std::lock_guard<std::recursive_mutex> hold(mixerLock);
     if (MixerSound* sound = findSound(handle)) {
         sound->samples = std::move(decoded.samples);  // empty if the decoder gave up late
         sound->rate = decoded.rate;
@@ -161,6 +151,10 @@ void awaitDecoded(SoundHandle handle) {
 }
 
 }  // namespace
+
+void holdSoundOutput() { mixerLock.lock(); }
+
+void releaseSoundOutput() { mixerLock.unlock(); }
 
 SoundHandle loadSound(const unsigned char* data, std::size_t length) {
     // What can be refused is refused here; the long part, the audio itself, is decoded
@@ -184,7 +178,7 @@ SoundHandle loadSound(const unsigned char* data, std::size_t length) {
         sound.samples = std::move(decoded.samples);
         sound.rate = decoded.rate;
     }
-    std::lock_guard<std::mutex> hold(mixerLock);
+    std::lock_guard<std::recursive_mutex> hold(mixerLock);
     mixerSounds.push_back(std::move(sound));
     return static_cast<SoundHandle>(mixerSounds.size());
 }
@@ -193,14 +187,14 @@ SoundHandle mixerAddSound(std::vector<std::int16_t> samples, int rate) {
     MixerSound sound;
     sound.samples = std::move(samples);
     sound.rate = rate;
-    std::lock_guard<std::mutex> hold(mixerLock);
+    std::lock_guard<std::recursive_mutex> hold(mixerLock);
     mixerSounds.push_back(std::move(sound));
     return static_cast<SoundHandle>(mixerSounds.size());
 }
 
 void playSound(SoundHandle handle, int /*loop*/, int volume) {
     awaitDecoded(handle);
-    std::lock_guard<std::mutex> hold(mixerLock);
+    std::lock_guard<std::recursive_mutex> hold(mixerLock);
     MixerSound* sound = findSound(handle);
     if (sound == nullptr) return;
     if (volume != -1) {
@@ -210,14 +204,12 @@ void playSound(SoundHandle handle, int /*loop*/, int volume) {
     sound->position = 0;
     sound->heardFloor = 0;
     sound->playing = !sound->samples.empty();
-    sound->startPending = sound->playing;
-    lastStartAt = monotonicNanos();
     ++sound->plays;
 }
 
 void setSoundVolume(SoundHandle handle, int volume) {
     awaitDecoded(handle);
-    std::lock_guard<std::mutex> hold(mixerLock);
+    std::lock_guard<std::recursive_mutex> hold(mixerLock);
     MixerSound* sound = findSound(handle);
     if (sound == nullptr) return;
     sound->volume = std::clamp(volume, 0, 100);
@@ -226,11 +218,10 @@ void setSoundVolume(SoundHandle handle, int volume) {
 
 void stopSound(SoundHandle handle) {
     awaitDecoded(handle);
-    std::lock_guard<std::mutex> hold(mixerLock);
+    std::lock_guard<std::recursive_mutex> hold(mixerLock);
     MixerSound* sound = findSound(handle);
     if (sound == nullptr) return;
     sound->playing = false;
-    sound->startPending = false;
     sound->position = 0;
     sound->heardFloor = 0;
 }
@@ -239,7 +230,7 @@ int soundPosition(SoundHandle sound) { return soundPositionAt(sound, monotonicNa
 
 int soundPositionAt(SoundHandle handle, std::int64_t nowNanos) {
     awaitDecoded(handle);
-    std::lock_guard<std::mutex> hold(mixerLock);
+    std::lock_guard<std::recursive_mutex> hold(mixerLock);
     MixerSound* sound = findSound(handle);
     if (sound == nullptr) return 0;
     if (!sound->playing) return sound->position;  // 0 when stopped, the length once ended
@@ -251,35 +242,35 @@ int soundPositionAt(SoundHandle handle, std::int64_t nowNanos) {
 
 int soundFrequency(SoundHandle handle) {
     awaitDecoded(handle);
-    std::lock_guard<std::mutex> hold(mixerLock);
+    std::lock_guard<std::recursive_mutex> hold(mixerLock);
     MixerSound* sound = findSound(handle);
     return sound == nullptr ? 0 : sound->rate;
 }
 
 int soundStatus(SoundHandle handle) {
     awaitDecoded(handle);
-    std::lock_guard<std::mutex> hold(mixerLock);
+    std::lock_guard<std::recursive_mutex> hold(mixerLock);
     MixerSound* sound = findSound(handle);
     return sound != nullptr && sound->playing ? 1 : 0;
 }
 
 int soundLength(SoundHandle handle) {
     awaitDecoded(handle);
-    std::lock_guard<std::mutex> hold(mixerLock);
+    std::lock_guard<std::recursive_mutex> hold(mixerLock);
     MixerSound* sound = findSound(handle);
     return sound == nullptr ? 0 : static_cast<int>(sound->samples.size());
 }
 
 int mixerSoundVolume(SoundHandle handle) {
     awaitDecoded(handle);
-    std::lock_guard<std::mutex> hold(mixerLock);
+    std::lock_guard<std::recursive_mutex> hold(mixerLock);
     MixerSound* sound = findSound(handle);
     return sound == nullptr ? -1 : sound->volume;
 }
 
 int mixerPlayCount(SoundHandle handle) {
     awaitDecoded(handle);
-    std::lock_guard<std::mutex> hold(mixerLock);
+    std::lock_guard<std::recursive_mutex> hold(mixerLock);
     MixerSound* sound = findSound(handle);
     return sound == nullptr ? 0 : sound->plays;
 }

@@ -16,6 +16,12 @@ SoundHandle loadSound(const unsigned char* data, std::size_t length);
 // Stops the sound if it plays, rewinds it, sets its volume (-1 keeps it) and plays it
 // once. `loop` is 0. Called by resetRound and registerMiss.
 void playSound(SoundHandle sound, int loop, int volume);
+// Holds the output between the two calls: nothing is mixed meanwhile, so sounds
+// started in between begin on the same sample frame. Pairs on one thread, which may
+// use every other sound operation in between. Called by resetRound for the two mixes.
+void holdSoundOutput();
+void releaseSoundOutput();
+
 // Sets the volume, clamped to 0..100: amplitude volume/100, 0 is silence; the position
 // is left alone. Called by the judgement and the game-over screen.
 void setSoundVolume(SoundHandle sound, int volume);

@@ -247,9 +247,9 @@ TEST_F(BufferedDevice, PositionNeverGoesBackUnderIrregularCallbacks) {
     }
 }
 
-TEST_F(BufferedDevice, TwoStartsInARowShareTheirFirstFrameWhileTheDeviceMixesOnItsOwnThread) {
-    // The device mixes on its own thread, as the SDL callback does; the two starts come
-    // from the game thread at any moment. Aligned, the pair cancels in every buffer.
+TEST_F(BufferedDevice, StartsWhileTheOutputIsHeldShareTheirFirstFrame) {
+    // The device mixes on its own thread, as the SDL callback does; the pairs of starts
+    // come from the game thread at any moment. Aligned, a pair cancels in every buffer.
     SoundHandle up = mixerAddSound(ramp(400000, 1), Rate);
     SoundHandle down = mixerAddSound(ramp(400000, -1), Rate);
     std::atomic<bool> running{true};
@@ -264,11 +264,13 @@ TEST_F(BufferedDevice, TwoStartsInARowShareTheirFirstFrameWhileTheDeviceMixesOnI
         }
     });
     for (int start = 0; start < 5000; ++start) {
+        holdSoundOutput();
         playSound(up, 0, 100);
+        std::this_thread::yield();  // however long the game thread is away in between
         playSound(down, 0, 100);
+        releaseSoundOutput();
         std::this_thread::yield();
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));  // let the last group start
     running = false;
     device.join();
     EXPECT_EQ(nonZero.load(), 0);
@@ -276,21 +278,26 @@ TEST_F(BufferedDevice, TwoStartsInARowShareTheirFirstFrameWhileTheDeviceMixesOnI
     EXPECT_EQ(soundPositionAt(up, now), soundPositionAt(down, now));
 }
 
-TEST_F(BufferedDevice, ACallbackBetweenTwoStartsInARowWaitsForTheSecond) {
+TEST_F(BufferedDevice, ACallbackWhileTheOutputIsHeldWaitsForTheRelease) {
     SoundHandle up = mixerAddSound(ramp(30000, 1), Rate);
     SoundHandle down = mixerAddSound(ramp(30000, -1), Rate);
+    std::atomic<bool> mixed{false};
+    std::int16_t deviceBuffer[512];
+    holdSoundOutput();
     playSound(up, 0, 100);
-    std::int64_t t = monotonicNanos();
-    mixSoundsAt(buffer, 512, t + 100000);  // 0.1 ms after the first start
-    for (std::int16_t s : buffer) ASSERT_EQ(s, 0);
-    EXPECT_EQ(soundStatus(up), 1);
-    EXPECT_EQ(soundPositionAt(up, t + 100000), 0);
+    std::thread device([&] {
+        mixSounds(deviceBuffer, 512);
+        mixed = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(mixed.load()) << "the callback waits while the output is held";
     playSound(down, 0, 100);
-    t = monotonicNanos();
-    mixSoundsAt(buffer, 512, t + 11000000);  // the next callback, 11 ms on
-    for (std::int16_t s : buffer) ASSERT_EQ(s, 0);  // both began on this buffer's first frame
-    EXPECT_EQ(soundPositionAt(up, t + 30000000), 512);
-    EXPECT_EQ(soundPositionAt(down, t + 30000000), 512);
+    releaseSoundOutput();
+    device.join();
+    for (std::int16_t s : deviceBuffer) ASSERT_EQ(s, 0);  // both began on its first frame
+    const std::int64_t later = monotonicNanos() + 30000000;
+    EXPECT_EQ(soundPositionAt(up, later), 512);
+    EXPECT_EQ(soundPositionAt(down, later), 512);
 }
 
 }  // namespace
