@@ -4,6 +4,8 @@
 // than the whole compressed image keeps the data in a single IDAT.
 #include "assetgen/common/png_writer.h"
 
+#include "assetgen/common/file_output.h"
+
 #include <png.h>
 
 #include <cstdio>
@@ -172,16 +174,7 @@ std::vector<unsigned char> encodePng(const PngPicture& picture) {
 }
 
 bool writePng(const std::string& path, const PngPicture& picture) {
-    const std::vector<unsigned char> bytes = encodePng(picture);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        std::fprintf(stderr, "png writer: cannot write %s\n", path.c_str());
-        return false;
-    }
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!ok || !closed) std::fprintf(stderr, "png writer: failed writing %s\n", path.c_str());
-    return ok && closed;
+    return writeBytes(path, encodePng(picture));
 }
 
 }  // namespace plk::gen

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "assetgen/common/chart.h"
+#include "assetgen/common/file_output.h"
 #include "assetgen/sound/miss_buzz.h"
 #include "assetgen/sound/mixdown.h"
 #include "assetgen/sound/vorbis_check.h"
@@ -33,13 +34,6 @@ double secondsSince(Clock::time_point t) {
 }
 
 double dbfs(double v) { return 20.0 * std::log10(std::max(v, 1e-9)); }
-
-bool writeFile(const std::string& path, const std::vector<unsigned char>& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
-}
 
 }  // namespace
 
@@ -84,8 +78,8 @@ int main(int argc, char** argv) {
     encodeSeconds += secondsSince(t);
     const DecodedCheck buzzCheck = decodeCheck(buzzBytes);
 
-    if (!writeFile(dir + "/mainTrack.ogg", mainBytes) || !writeFile(dir + "/altTrack.ogg", altBytes) ||
-        !writeFile(dir + "/missSound.ogg", buzzBytes)) {
+    if (!writeBytes(dir + "/mainTrack.ogg", mainBytes) || !writeBytes(dir + "/altTrack.ogg", altBytes) ||
+        !writeBytes(dir + "/missSound.ogg", buzzBytes)) {
         std::fprintf(stderr, "assetgen_sound: cannot write into %s\n", dir.c_str());
         return 1;
     }

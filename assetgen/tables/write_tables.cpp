@@ -7,19 +7,13 @@
 #include <vector>
 
 #include "assetgen/common/chart.h"
+#include "assetgen/common/file_output.h"
 
 namespace {
 
 void putInt32(std::vector<unsigned char>& out, std::int32_t value) {
     const auto u = static_cast<std::uint32_t>(value);
     for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<unsigned char>(u >> shift));
-}
-
-bool writeFile(const std::string& path, const std::vector<unsigned char>& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
 }
 
 }  // namespace
@@ -38,8 +32,7 @@ int main(int argc, char** argv) {
     std::vector<unsigned char> sequence;
     for (std::int32_t frame : plk::gen::frameSequenceSteps()) putInt32(sequence, frame);
 
-    if (!writeFile(dir + "/tempoChart.bin", chart) || !writeFile(dir + "/frameSequence.bin", sequence)) {
-        std::fprintf(stderr, "assetgen_tables: cannot write into %s\n", dir.c_str());
+    if (!plk::gen::writeBytes(dir + "/tempoChart.bin", chart) || !plk::gen::writeBytes(dir + "/frameSequence.bin", sequence)) {
         return 1;
     }
     return 0;
