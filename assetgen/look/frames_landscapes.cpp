@@ -51,12 +51,18 @@ float shadeWaves(float sx, float sy, float t) {
     const float e = 0.02f;
     const float hx = seaHeight(p.x + e, p.z, seconds) - seaHeight(p.x - e, p.z, seconds);
     const float hz = seaHeight(p.x, p.z + e, seconds) - seaHeight(p.x, p.z - e, seconds);
-    const Vec3 n = normalize(Vec3{-hx, 2 * e, -hz});
+    // Ripples too small to change the shape still tilt the surface: they make the glitter.
+    const float rx = 0.05f * std::sin(11.0f * p.x + 7.0f * p.z - 9.0f * seconds) +
+                     0.04f * std::sin(17.0f * p.z - 5.0f * p.x + 12.0f * seconds);
+    const float rz = 0.05f * std::cos(13.0f * p.z + 3.0f * p.x - 8.0f * seconds) +
+                     0.04f * std::cos(19.0f * p.x + 11.0f * p.z + 10.0f * seconds);
+    const Vec3 n = normalize(Vec3{-hx / (2 * e) + rx, 1, -hz / (2 * e) + rz});
     const Vec3 r = ray.direction - n * (2 * dot(ray.direction, n));
     const float fresnel = 0.05f + 0.95f * std::pow(1 - clamp01(dot(n, -ray.direction)), 5.0f);
     const float body = 0.06f + 0.08f * clamp01(dot(n, toSun));
     const float crest = smoothstep(0.22f, 0.38f, p.y) * 0.35f;  // foam on the tops
-    const float water = mix(body, skyAt(Vec3{r.x, std::fabs(r.y), r.z}), fresnel) + crest;
+    const float glitter = std::pow(clamp01(dot(r, toSun)), 80.0f) * 2.5f;  // the sun's path on the water
+    const float water = mix(body, skyAt(Vec3{r.x, std::fabs(r.y), r.z}), fresnel) + crest + glitter;
     const float keep = fogKeep(s, 0.035f);
     return water * keep + (1 - keep) * skyAt(Vec3{ray.direction.x, 0.0f, ray.direction.z});
 }
