@@ -1,8 +1,12 @@
 // pictures_look ASSETDIR OUTDIR: shows the generated pictures as the game shows them.
 // Writes look_frames.png, the 256 animation frames each at 256 x 128 through the
-// game's dither filter in a 16 x 16 grid, and look_title.png, the title screen's
-// layers composed in the title's order and scaled 3x. It reads the PNGs from the
-// asset folder; the glyphs come from the game's own loadGlyphs.
+// game's dither filter in a 16 x 16 grid; look_title.png, the title screen's layers
+// composed in the title's order and scaled 3x; and look_song_barsNN.png, the frames
+// in the order the song plays them, one bar of sixteen steps per row, eight bars per
+// file. It reads the PNGs and frameSequence.bin from the asset folder; the glyphs
+// come from the game's own loadGlyphs.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -20,6 +24,8 @@ constexpr int screenWidth = 256, screenHeight = 144;    // the frame buffer
 constexpr int frameWidth = 128, frameHeight = 64;       // one animation frame
 constexpr int framesAcross = 16, frameCount = 256;
 constexpr int titleScale = 3;                           // the window's scale
+constexpr int songSteps = 736, stepsPerBar = 16;        // the frame sequence
+constexpr int barsPerFile = 8;
 const char* const startPrompt = "CTRL OR SHIFT OR MOUSE BUTTON TO START";
 
 std::vector<unsigned char> readFile(const std::string& path) {
@@ -62,19 +68,54 @@ void copyOut(plk::gen::PngPicture& out, int x0, int y0, int w, int h, int ox, in
         }
 }
 
+// One dithered frame at 256 x 128, copied into `out` at (ox, oy).
+void drawFrameInto(plk::gen::PngPicture& out, plk::ImageHandle frame, plk::ImageHandle canvas, int ox, int oy) {
+    plk::beginDrawing(plk::imageTarget(canvas));
+    plk::fillBox(0, 0, screenWidth, screenHeight, plk::rgb(0, 0, 0));
+    plk::setDrawingMode(plk::DrawFilter);
+    plk::setPixelFilter(plk::DitherFilter);
+    plk::drawImage(frame, 0, 8, 2 * frameWidth, 2 * frameHeight);
+    copyOut(out, 0, 8, 2 * frameWidth, 2 * frameHeight, ox, oy, 1);
+    plk::endDrawing();
+}
+
 bool writeContactSheet(const std::string& out, const std::vector<plk::ImageHandle>& frames, plk::ImageHandle canvas) {
     plk::gen::PngPicture sheet = plk::gen::rgbPicture(framesAcross * 2 * frameWidth, framesAcross * 2 * frameHeight);
-    for (int n = 0; n < frameCount; ++n) {
-        plk::beginDrawing(plk::imageTarget(canvas));
-        plk::fillBox(0, 0, screenWidth, screenHeight, plk::rgb(0, 0, 0));
-        plk::setDrawingMode(plk::DrawFilter);
-        plk::setPixelFilter(plk::DitherFilter);
-        plk::drawImage(frames[n], 0, 8, 2 * frameWidth, 2 * frameHeight);
-        copyOut(sheet, 0, 8, 2 * frameWidth, 2 * frameHeight, (n % framesAcross) * 2 * frameWidth,
-                (n / framesAcross) * 2 * frameHeight, 1);
-        plk::endDrawing();
-    }
+    for (int n = 0; n < frameCount; ++n)
+        drawFrameInto(sheet, frames[n], canvas, (n % framesAcross) * 2 * frameWidth, (n / framesAcross) * 2 * frameHeight);
     return plk::gen::writePng(out + "/look_frames.png", sheet);
+}
+
+// The frame sequence: 736 little-endian 32-bit frame numbers; empty if unreadable.
+std::vector<int> readSequence(const std::string& path) {
+    const std::vector<unsigned char> bytes = readFile(path);
+    std::vector<int> steps;
+    if (bytes.size() != std::size_t(songSteps) * 4) return steps;
+    for (int k = 0; k < songSteps; ++k) {
+        const unsigned char* at = &bytes[std::size_t(k) * 4];
+        const std::uint32_t v = at[0] | at[1] << 8 | at[2] << 16 | std::uint32_t(at[3]) << 24;
+        steps.push_back(int(std::int32_t(v)));
+    }
+    return steps;
+}
+
+bool writeSong(const std::string& out, const std::vector<int>& sequence, const std::vector<plk::ImageHandle>& frames,
+               plk::ImageHandle canvas) {
+    const int bars = songSteps / stepsPerBar;
+    for (int first = 0; first < bars; first += barsPerFile) {
+        const int count = std::min(barsPerFile, bars - first);
+        plk::gen::PngPicture strip = plk::gen::rgbPicture(stepsPerBar * 2 * frameWidth, count * 2 * frameHeight);
+        for (int bar = 0; bar < count; ++bar)
+            for (int s = 0; s < stepsPerBar; ++s) {
+                const int frame = sequence[(first + bar) * stepsPerBar + s];
+                if (frame < 0 || frame >= frameCount) continue;
+                drawFrameInto(strip, frames[frame], canvas, s * 2 * frameWidth, bar * 2 * frameHeight);
+            }
+        char name[64];
+        std::snprintf(name, sizeof name, "/look_song_bars%02d.png", first);
+        if (!plk::gen::writePng(out + name, strip)) return false;
+    }
+    return true;
 }
 
 bool writeTitle(const std::string& out, plk::ImageHandle frame0, plk::ImageHandle canvas) {
@@ -117,7 +158,10 @@ int main(int argc, char** argv) {
                                        frameWidth, frameHeight));
     plk::freeImage(sheet);
     const plk::ImageHandle canvas = blankCanvas(screenWidth, screenHeight);
-    const bool ok = writeContactSheet(out, frames, canvas) && writeTitle(out, frames[0], canvas);
-    std::printf("pictures_look: %s\n", ok ? "wrote look_frames.png and look_title.png" : "failed");
+    bool ok = writeContactSheet(out, frames, canvas) && writeTitle(out, frames[0], canvas);
+    const std::vector<int> sequence = readSequence(assets + "/frameSequence.bin");
+    if (sequence.empty()) std::printf("pictures_look: no frameSequence.bin, no song strips\n");
+    else ok = ok && writeSong(out, sequence, frames, canvas);
+    std::printf("pictures_look: %s\n", ok ? "wrote the contact sheet, the title and the song strips" : "failed");
     return ok ? 0 : 1;
 }
