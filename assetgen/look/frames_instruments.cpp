@@ -83,9 +83,10 @@ float shadeSpeaker(float sx, float sy, float t) {
     };
     const float slide = -0.45f + 0.35f * t;
     const Vec3 eye{3.6f * std::sin(slide), 0.7f, -3.6f * std::cos(slide)};
-    const Ray ray = cameraRay(eye, {0.55f, 0.0f, 0.2f}, 2.3f, sx, sy);
+    const Ray ray = cameraRay(eye, {0.3f, -0.1f, 0.2f}, 2.1f, sx, sy);
     const float hit = march(scene, ray, 16);
-    const float backdrop = 0.04f;
+    // A wall behind with a pool of light, so the cabinet stands out from it.
+    const float backdrop = 0.04f + 0.16f * std::exp(-((sx - 1.2f) * (sx - 1.2f) + (sy - 0.2f) * (sy - 0.2f)) * 0.8f);
     if (hit < 0) return backdrop;
     const Vec3 p = ray.origin + ray.direction * hit;
     const Vec3 n = surfaceNormal(scene, p);
