@@ -12,7 +12,7 @@ namespace {
 
 constexpr int logoWidth = 108, logoHeight = 47;  // pixels
 constexpr float strokeRadius = 2.9f;             // half the stroke width, pixels
-constexpr float edgeWidth = 1.6f;                // dark outline around the letters, pixels
+constexpr float edgeWidth = 2.1f;                // dark outline around the letters, pixels
 constexpr float shadowX = 1.0f, shadowY = 1.6f;  // offset of the drop shadow, pixels
 constexpr int subsamples = 6;                    // per pixel on a side
 constexpr float letterHeight = 20.0f;            // cap height, pixels
