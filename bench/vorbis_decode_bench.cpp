@@ -183,5 +183,21 @@ int main() {
     std::printf("  loadSound of both (returns at once):      %7.1f ms\n", median(loadCall));
     std::printf("  loadSound of both, then their lengths:    %7.1f ms  (workers decode side by side)\n",
                 median(gameOrder));
+
+    // The miss buzz, the third sound of the loading frame.
+    if (missSoundItem.data != nullptr && missSoundItem.size > 0) {
+        std::vector<double> buzz, buzzPlain;
+        for (int run = 0; run < Runs; ++run) {
+            DecodedSound decoded;
+            auto start = Clock::now();
+            decodeVorbis(missSoundItem.data, missSoundItem.size, decoded);
+            buzz.push_back(millisSince(start));
+            start = Clock::now();
+            plainDecode(missSoundItem.data, missSoundItem.size);
+            buzzPlain.push_back(millisSince(start));
+        }
+        std::printf("  the miss buzz (%zu bytes): decodeVorbis %.2f ms, libvorbisfile alone %.2f ms\n",
+                    missSoundItem.size, median(buzz), median(buzzPlain));
+    }
     return 0;
 }

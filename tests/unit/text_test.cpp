@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "content/embedded_assets.h"
 #include "content/title_art.h"
 #include "game/first_values.h"
 #include "platform/display.h"
 #include "platform/drawing.h"
+#include "platform/image.h"
 #include "platform/headless/headless.h"
 #include "platform/window.h"
 #include "presentation/filters.h"
@@ -68,12 +70,20 @@ protected:
 TEST_F(TextTest, GlyphsAreTheSheetsCellsAndTheSpaceIsNotCut) {
     EXPECT_EQ(glyphs[0], 0);
     for (int k = 1; k < glyphCount; ++k) ASSERT_NE(glyphs[k], 0) << "glyph " << k;
-    // Glyph 33 is "A": it has ink, and glyph 95 and every cell from 99 on are blank.
+    // Glyph k is the cell of code 32 + k: 33 is "A", the cell at (8, 8) of the sheet.
+    const ImageHandle sheet = loadImage(-1, fontSheetItem.data, fontSheetItem.size);
+    ASSERT_NE(sheet, 0);
+    for (int k : {1, 33, 34, 63, 64, 94, 96, 97, 98}) {
+        EXPECT_EQ(test::imagePixels(glyphs[k]), test::imageRect(sheet, 8 * (k % 32), 8 * (k / 32), 8, 8)) << k;
+    }
+    freeImage(sheet);
     const std::vector<Colour> a = test::imagePixels(glyphs[33]);
     ASSERT_EQ(a.size(), 64u);
     int ink = 0;
     for (Colour c : a) ink += c == white;
     EXPECT_GT(ink, 6);
+    EXPECT_NE(a, test::imagePixels(glyphs[34])) << "A and B differ";
+    // Glyph 95 and every cell from 99 on are blank.
     for (int k : {95, 99, 100, 127, 500, 1023}) {
         for (Colour c : test::imagePixels(glyphs[k])) ASSERT_EQ(c, 0u) << "glyph " << k;
     }
