@@ -1,7 +1,6 @@
 // How long loadSound takes to decode a long Vorbis stream, against libvorbisfile
 // decoding the same bytes on its own, and what decoding the two tracks side by side
 // on two threads would save. Prints figures; never fails.
-#include <vorbis/vorbisenc.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -70,79 +69,16 @@ long plainDecode(const unsigned char* data, std::size_t length) {
     return long(pcm.size());
 }
 
-// A long synthetic stream at the tracks' rate and bitrate, for when no track exists.
-std::vector<unsigned char> syntheticStream(int seconds) {
-    std::vector<unsigned char> out;
-    vorbis_info info;
-    vorbis_info_init(&info);
-    vorbis_encode_init(&info, 1, 44100, 48000, 48000, 48000);
-    vorbis_comment comment;
-    vorbis_comment_init(&comment);
-    vorbis_dsp_state dsp;
-    vorbis_analysis_init(&dsp, &info);
-    vorbis_block block;
-    vorbis_block_init(&dsp, &block);
-    ogg_stream_state stream;
-    ogg_stream_init(&stream, 7);
-    ogg_packet h1, h2, h3;
-    vorbis_analysis_headerout(&dsp, &comment, &h1, &h2, &h3);
-    ogg_stream_packetin(&stream, &h1);
-    ogg_stream_packetin(&stream, &h2);
-    ogg_stream_packetin(&stream, &h3);
-    ogg_page page;
-    auto append = [&] { out.insert(out.end(), page.header, page.header + page.header_len);
-                        out.insert(out.end(), page.body, page.body + page.body_len); };
-    while (ogg_stream_flush(&stream, &page)) append();
-    long total = 44100L * seconds, done = 0;
-    for (;;) {
-        int count = int(std::min(4096L, total - done));
-        if (count > 0) {
-            float** buffer = vorbis_analysis_buffer(&dsp, count);
-            for (int i = 0; i < count; ++i) {
-                double t = double(done + i) / 44100.0;
-                buffer[0][i] = float(0.3 * std::sin(2 * M_PI * 220 * t) + 0.2 * std::sin(2 * M_PI * 1375 * t) * std::sin(7 * t));
-            }
-        }
-        vorbis_analysis_wrote(&dsp, count);
-        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-            vorbis_analysis(&block, nullptr);
-            vorbis_bitrate_addblock(&block);
-            ogg_packet packet;
-            while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
-                ogg_stream_packetin(&stream, &packet);
-                while (ogg_stream_pageout(&stream, &page)) append();
-            }
-        }
-        if (count <= 0) break;
-        done += count;
-    }
-    while (ogg_stream_flush(&stream, &page)) append();
-    ogg_stream_clear(&stream);
-    vorbis_block_clear(&block);
-    vorbis_dsp_clear(&dsp);
-    vorbis_comment_clear(&comment);
-    vorbis_info_clear(&info);
-    return out;
-}
-
 }  // namespace
 
 int main() {
     using namespace plk;
-    std::vector<unsigned char> synthetic;
     const unsigned char* first = mainTrackItem.data;
-    std::size_t firstLength = mainTrackItem.size;
+    const std::size_t firstLength = mainTrackItem.size;
     const unsigned char* second = altTrackItem.data;
-    std::size_t secondLength = altTrackItem.size;
-    const char* source = "the embedded main and alternate tracks";
-    if (first == nullptr || firstLength == 0) {
-        synthetic = syntheticStream(147);
-        first = second = synthetic.data();
-        firstLength = secondLength = synthetic.size();
-        source = "a synthetic 147 s stream at 48 kbit/s";
-    }
-    std::printf("Vorbis decoding of %s (%zu and %zu bytes), median of %d runs\n", source, firstLength,
-                secondLength, Runs);
+    const std::size_t secondLength = altTrackItem.size;
+    std::printf("Vorbis decoding of the embedded main and alternate tracks (%zu and %zu bytes), median of %d runs\n",
+                firstLength, secondLength, Runs);
 
     std::vector<double> decodeOne, plain, gameOrder, oneAfterOther, loadCall;
     std::size_t frames = 0;
@@ -185,7 +121,7 @@ int main() {
                 median(gameOrder));
 
     // The miss buzz, the third sound of the loading frame.
-    if (missSoundItem.data != nullptr && missSoundItem.size > 0) {
+    {
         std::vector<double> buzz, buzzPlain;
         for (int run = 0; run < Runs; ++run) {
             DecodedSound decoded;
