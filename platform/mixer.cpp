@@ -19,6 +19,9 @@ namespace {
 
 constexpr int MixChunkFrames = 512;  // sample frames summed in one pass over the sounds
 constexpr int GainOne = 65536;       // gain of unity in the 16.16 fixed point of the mix
+// A volume change while a sound plays glides over this many sample frames (2.9 ms), so
+// that switching between the two mixes mid-note does not click.
+constexpr int GainRampFrames = 128;
 
 struct MixerSound {
     std::future<DecodedSound> decoding; // valid while a worker still decodes the stream
@@ -28,6 +31,8 @@ struct MixerSound {
     int position = 0;    // frames mixed so far; the length once it has ended
     int volume = 100;    // 0..100
     int gain = GainOne;  // 16.16 fixed point amplitude of `volume`
+    int appliedGain = GainOne;  // the gain the mix applies now: it glides to `gain`
+    int gainStep = 0;           // per-frame change of appliedGain while it glides
     int heardFloor = 0;  // last position reported while playing: it never goes back
     int plays = 0;       // playSound calls since the load
 };
@@ -59,10 +64,35 @@ int queuedFramesAt(std::int64_t nowNanos) {
     return std::max(0, deviceQueuedFrames - static_cast<int>(played));
 }
 
+// Sets the gain a sound is to reach: at once when it does not play, else by a glide.
+void setTargetGain(MixerSound& sound, int gain) {
+    sound.gain = gain;
+    if (!sound.playing) {
+        sound.appliedGain = gain;
+        sound.gainStep = 0;
+        return;
+    }
+    const int distance = gain - sound.appliedGain;
+    sound.gainStep = distance / GainRampFrames;
+    if (sound.gainStep == 0 && distance != 0) sound.gainStep = distance > 0 ? 1 : -1;
+}
+
 void addSound(MixerSound& sound, std::int32_t* sum, int frames) {
     int length = static_cast<int>(sound.samples.size());
     int count = std::min(frames, length - sound.position);
     const std::int16_t* source = sound.samples.data() + sound.position;
+    if (sound.gainStep == 0) sound.appliedGain = sound.gain;
+    int glided = 0;  // frames mixed while the gain still glides
+    for (; glided < count && sound.appliedGain != sound.gain; ++glided) {
+        const int next = sound.appliedGain + sound.gainStep;
+        const bool arrived = sound.gainStep > 0 ? next >= sound.gain : next <= sound.gain;
+        sound.appliedGain = arrived ? sound.gain : next;
+        sum[glided] += (source[glided] * sound.appliedGain) >> 16;
+    }
+    sum += glided;
+    source += glided;
+    count -= glided;
+    sound.position += glided;
     if (sound.gain == GainOne) {
         for (int i = 0; i < count; ++i) sum[i] += source[i];
     } else if (sound.gain != 0) {
@@ -201,6 +231,8 @@ void playSound(SoundHandle handle, int /*loop*/, int volume) {
         sound->volume = std::clamp(volume, 0, 100);
         sound->gain = gainOf(sound->volume);
     }
+    sound->appliedGain = sound->gain;  // a start is the sound's own onset: no glide
+    sound->gainStep = 0;
     sound->position = 0;
     sound->heardFloor = 0;
     sound->playing = !sound->samples.empty();
@@ -213,7 +245,7 @@ void setSoundVolume(SoundHandle handle, int volume) {
     MixerSound* sound = findSound(handle);
     if (sound == nullptr) return;
     sound->volume = std::clamp(volume, 0, 100);
-    sound->gain = gainOf(sound->volume);
+    setTargetGain(*sound, gainOf(sound->volume));
 }
 
 void stopSound(SoundHandle handle) {

@@ -73,6 +73,9 @@ int openWindow(int number, int x, int y, int width, int height, const char* titl
     if (mainWindow != nullptr) closeWindow(0);
     // Our own ref on video: closing the display must not take the window with it.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
+    // The click that gives the window the focus is a press like any other: a player who
+    // clicks back into the game on a beat must not lose it.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     bool centred = (flags & WindowCentred) != 0;
     int left = centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(0)) : x;
     int top = centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(0)) : y;

@@ -20,6 +20,19 @@ id=$(game_window) || fail "no window titled Plinkaroo appeared"
 wait_for_size "768 432"
 sleep 2
 
+# The click that brings the game back into focus starts it, like any click on the title.
+xdotool mousemove 5 5 click 1   # on the desktop: the game loses the focus
+sleep 0.5
+eval "$(xwininfo -id "$(game_window)" | awk '/Absolute upper-left X/{print "wx=" $4} /Absolute upper-left Y/{print "wy=" $4}')"
+xdotool mousemove $((wx + 300)) $((wy + 200))
+sleep 0.2
+xdotool mousedown 1; sleep 0.05; xdotool mouseup 1
+sleep 0.5
+# The target marker of the play screen at (124, 136) of the frame buffer, 3x.
+b=$(brightness clicked $((wx + 124 * 3)) $((wy + 136 * 3)) 24 24)
+is_lit "$b" || fail "the click that focused the window did not start the game ($b)"
+note "the focusing click started the game"
+
 # A resize by the window manager is undone.
 wmctrl -r Plinkaroo -e 0,-1,-1,900,500
 sleep 1

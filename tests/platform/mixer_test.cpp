@@ -151,10 +151,32 @@ TEST_F(Mixer, MinusOneKeepsTheVolumeAndSetVolumeLeavesThePosition) {
     EXPECT_EQ(soundPosition(sound), 100);
     setSoundVolume(sound, -5);
     EXPECT_EQ(headlessSoundVolume(sound), 0);
-    EXPECT_EQ(soundStatus(sound), 1);  // silent, still playing
+    EXPECT_EQ(soundStatus(sound), 1);  // silent once the change has glided, still playing
+    headlessAdvanceAudio(200);
+    EXPECT_EQ(soundPosition(sound), 300);
+    EXPECT_EQ(outputAt(399), 0);
+}
+
+TEST_F(Mixer, AVolumeChangeWhilePlayingGlidesInsteadOfStepping) {
+    // Switching the audible mix mid-note must not click: the gain moves over 128 frames.
+    SoundHandle sound = mixerAddSound(constant(5000, 10000), Rate);
+    playSound(sound, 0, 100);
     headlessAdvanceAudio(100);
-    EXPECT_EQ(soundPosition(sound), 200);
-    EXPECT_EQ(outputAt(299), 0);
+    EXPECT_EQ(outputAt(0), 10000) << "a start is at its volume at once";
+    setSoundVolume(sound, 0);
+    headlessAdvanceAudio(300);
+    EXPECT_NEAR(outputAt(100 + 63), 5000, 100) << "halfway through the glide";
+    for (int f = 101; f < 100 + 128; ++f) {
+        ASSERT_LE(outputAt(f), outputAt(f - 1)) << f;
+        ASSERT_LE(outputAt(f - 1) - outputAt(f), 100) << "no step larger than the glide's";
+    }
+    EXPECT_EQ(outputAt(100 + 128), 0);
+    EXPECT_EQ(outputAt(399), 0);
+    setSoundVolume(sound, 100);
+    headlessAdvanceAudio(200);
+    EXPECT_NEAR(outputAt(400 + 63), 5000, 100);
+    EXPECT_EQ(outputAt(599), 10000);
+    EXPECT_EQ(soundPosition(sound), 600) << "the position is left alone";
 }
 
 TEST_F(Mixer, LoudSumsSaturateInsteadOfWrapping) {
