@@ -1,6 +1,7 @@
 // Mixing the stems: the kick ducks the bass and the pad (in both mixes alike), the
-// drums' and pad's sends share one room, the last second and a half fades out, and
-// limiters hold down the strongest kick-and-bass peaks and the lead's hardest strikes.
+// drums' and pad's sends share one room, the first two milliseconds fade in and the
+// last second and a half fade out, and limiters hold down the strongest kick-and-bass
+// peaks and the lead's hardest strikes.
 #include "assetgen/sound/mixdown.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@ constexpr float roomWet = 0.22f;
 constexpr float roomFeedback = 0.82f;
 constexpr float roomDamping = 0.45f;
 constexpr double endFadeSeconds = 1.5;
+constexpr double startFadeSeconds = 0.002;  // the downbeat rises from silence instead of clicking in
 constexpr float sharedLimit = 0.8f;   // stem units: kick-and-bass peaks above this are held down
 constexpr float melodyLimit = 0.62f;  // stem units: the lead's strongest strikes are held down
 constexpr double limitRelease = 0.08;  // seconds
@@ -31,6 +33,14 @@ void fadeEnd(std::vector<float>& samples) {
     for (int i = 0; i < n; ++i) {
         const double x = 1.0 - static_cast<double>(i) / n;
         samples[from + i] *= static_cast<float>(x * x);
+    }
+}
+
+void fadeStart(std::vector<float>& samples) {
+    const int n = static_cast<int>(startFadeSeconds * sampleRate);
+    for (int i = 0; i < n; ++i) {
+        const double x = static_cast<double>(i) / n;
+        samples[i] *= static_cast<float>(0.5 - 0.5 * std::cos(3.14159265358979 * x));
     }
 }
 
@@ -77,6 +87,8 @@ SongRender renderSong() {
     addReverb(send, song.shared, roomFeedback, roomDamping, roomWet);
     melodyThread.join();
     song.melody = std::move(melody);
+    fadeStart(song.shared);
+    fadeStart(song.melody);
     fadeEnd(song.shared);
     fadeEnd(song.melody);
     // Each of the two parts has a limiter of its own, so the alternate mix stays
