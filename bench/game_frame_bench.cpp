@@ -16,7 +16,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int Frames = 600;            // ten seconds of frames per measurement
+constexpr int Frames = 300;            // five seconds of frames per measurement
 constexpr int FramesPerSecond = 60;
 constexpr int FramesPerTick = 44100 / FramesPerSecond;  // audio advanced per frame
 
@@ -56,7 +56,7 @@ int main() {
     stateTimer = 0;
     runMainFrame();
     headlessSetKey(29, false);
-    headlessAdvanceAudio(110 * 8820);  // the markers of the first verse come into view
+    headlessAdvanceAudio(110 * 8820);  // the first verse's markers come into view; no beat is missed yet
     const Figures play = timeFrames();
     std::printf("play frame:   median %6.1f us, worst %6.1f us (of %d), state %d\n", play.median, play.worst, Frames,
                 gameState);
