@@ -59,13 +59,7 @@ note "sound went on through the mode changes ($before -> $after bytes)"
 
 focus_game
 press_keys Escape
-for _ in $(seq 1 50); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$GAME_PID" 2>/dev/null && fail "Escape in the window did not quit"
-wait "$GAME_PID"
-code=$?
-GAME_PID=
-[ "$code" -eq 0 ] || fail "the game exited with $code"
-note "Escape quit with exit code 0"
+expect_clean_exit "Escape in the window"
 
 # What was heard: the song from its first frame, in position through both rebuilds.
 if [ -n "$SONG_CHECK" ]; then

@@ -56,11 +56,5 @@ note "Escape returned to the window"
 
 # The close box: the window manager asks the window to close.
 wmctrl -c Plinkaroo
-for _ in $(seq 1 50); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$GAME_PID" 2>/dev/null && fail "closing the window did not end the game"
-wait "$GAME_PID"
-code=$?
-GAME_PID=
-[ "$code" -eq 0 ] || fail "the game exited with $code after the close box"
-note "the close box quit with exit code 0"
+expect_clean_exit "the close box"
 echo "e2e window manager: ok"

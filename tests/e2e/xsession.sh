@@ -77,6 +77,19 @@ focus_game() {
   sleep 0.2
 }
 
+# Waits up to 5 s for the game to end and checks that it ended with exit code 0;
+# the argument says what ended it.
+expect_clean_exit() {
+  local what=$1 code
+  for _ in $(seq 1 50); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$GAME_PID" 2>/dev/null && fail "$what did not end the game"
+  wait "$GAME_PID"
+  code=$?
+  GAME_PID=
+  [ "$code" -eq 0 ] || fail "the game exited with $code after $what"
+  note "$what ended the game with exit code 0"
+}
+
 # Presses keys together the way a player does: down in order, held a moment, up.
 press_keys() {
   local k
