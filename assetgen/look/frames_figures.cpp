@@ -218,7 +218,7 @@ float shadePiano(float sx, float sy, float t) {
     constexpr float whiteWidth = 0.24f;  // world units
     auto pressed = [&](int key) {        // 0 up .. 1 down
         const float at = std::fmod(float(key) * 0.37f + 40.0f, 1.0f);
-        const float d = std::fabs(std::fmod(2 * t - at + 10.0f, 1.0f) - 0.5f);
+        const float d = std::fabs(std::fmod(t - at + 10.0f, 1.0f) - 0.5f);
         return smoothstep(0.18f, 0.05f, d) * (hashUnit(std::uint32_t(key * 977 + 3)) < 0.6f ? 1.0f : 0.0f);
     };
     auto whiteKeys = [&](Vec3 p) {
@@ -241,7 +241,7 @@ float shadePiano(float sx, float sy, float t) {
         const float body = sdBox(p - Vec3{0, -0.2f, 1.0f}, {100, 0.2f, 1.2f});
         return std::min({whiteKeys(p), blackKeys(p), body, sdBox(p - Vec3{0, 0.3f, 2.1f}, {100, 0.3f, 0.1f})});
     };
-    const Vec3 eye{-1.0f + 1.6f * t, 0.75f, -0.9f};
+    const Vec3 eye{-0.5f + 0.3f * t, 0.75f, -0.9f};
     const Ray ray = cameraRay(eye, eye + Vec3{0.9f, -0.55f, 1.2f}, 1.8f, sx, sy, 0.12f);
     const float hit = march(scene, ray, 10);
     const float backdrop = 0.03f;

@@ -10,9 +10,9 @@ namespace plk::gen {
 float shadeTunnel(float sx, float sy, float t) {
     constexpr float radius = 1.0f;       // tunnel radius, world units
     constexpr float ringSpacing = 1.1f;  // distance between light rings
-    const float travel = t * 1.3f;       // a little over a ring per clip
-    const float roll = 0.35f * std::sin(tau * t * 0.5f);
-    const Vec3 eye{0.25f * std::sin(tau * t * 0.5f), -0.15f, travel};
+    const float travel = t * 0.45f;      // under half a ring per clip
+    const float roll = 0.12f * std::sin(tau * t * 0.5f);
+    const Vec3 eye{0.1f * std::sin(tau * t * 0.5f), -0.15f, travel};
     const Ray ray = cameraRay(eye, eye + Vec3{-0.1f, 0.05f, 1}, 1.6f, sx, sy, roll);
     // Where the ray meets the tunnel wall x^2 + y^2 = radius^2.
     const Vec3 o = ray.origin, d = ray.direction;
@@ -62,8 +62,8 @@ float shadeCity(float sx, float sy, float t) {
         const float lamp = sdCapsule(Vec3{std::fabs(p.x), p.y, lampZ}, {avenue - 0.05f, 0, 0}, {avenue - 0.05f, 0.9f, 0}, 0.02f);
         return std::min({tower, p.y, lamp, along + 0.04f});
     };
-    const Vec3 eye{-0.25f + 0.15f * t, 0.55f + 0.2f * t, t * 2.4f};
-    const Ray ray = cameraRay(eye, eye + Vec3{0.08f, 0.08f, 1}, 1.9f, sx, sy, 0.05f);
+    const Vec3 eye{-0.2f + 0.1f * t, 0.55f + 0.1f * t, t * 0.45f};
+    const Ray ray = cameraRay(eye, eye + Vec3{0.06f, 0.08f, 1}, 2.1f, sx, sy, 0.05f);
     const float hit = march(scene, ray, 40, 140);
     const float skyGlow = 0.08f + 0.5f * std::exp(-std::max(ray.direction.y, 0.0f) * 7.0f) *
                                       std::exp(-ray.direction.x * ray.direction.x * 30.0f);
@@ -85,7 +85,7 @@ float shadeCity(float sx, float sy, float t) {
         const int column = int(std::floor(u)), floor = int(std::floor(v));
         const bool inWindow = std::fmod(u, 1.0f) > 0.2f && std::fmod(u, 1.0f) < 0.8f && std::fmod(v, 1.0f) < 0.6f;
         const std::uint32_t id = std::uint32_t(k * 92821 + side * 68917 + column * 131 + floor * 7);
-        const bool lit = hashUnit(id) < 0.42f + 0.15f * std::sin(tau * t * 2 + float(id % 11));
+        const bool lit = hashUnit(id) < 0.42f + 0.04f * std::sin(tau * t + float(id % 11));
         const float face = std::fabs(std::fabs(p.x) - avenue) < 0.02f ? 1.0f : 0.35f;
         value = inWindow ? (lit ? 0.9f * face : 0.06f) : 0.08f * face;
     } else {
@@ -102,7 +102,7 @@ float shadeEqualiser(float sx, float sy, float t) {
     constexpr float pitch = 0.42f;  // bar spacing, world units
     auto barHeight = [&](int i) {
         const float base = hashUnit(std::uint32_t(i * 313 + 5));
-        const float beat = 0.5f + 0.5f * std::sin(tau * (2 * t + base) + 0.9f * float(i));
+        const float beat = 0.5f + 0.5f * std::sin(tau * (t + base) + 0.9f * float(i));
         return 0.2f + 1.5f * beat * (0.45f + 0.55f * base);
     };
     auto scene = [&](Vec3 p) {
@@ -114,7 +114,7 @@ float shadeEqualiser(float sx, float sy, float t) {
         const float bound = std::fabs(p.z) > 0.5f ? std::fabs(p.z) - 0.3f : toEdge + 0.03f;
         return std::min({bar, p.y, std::max(bound, 0.02f)});
     };
-    const Vec3 eye{-0.6f + 1.2f * t, 0.9f, -3.0f};
+    const Vec3 eye{-0.3f + 0.45f * t, 0.9f, -3.0f};
     const Ray ray = cameraRay(eye, eye + Vec3{0.25f, -0.08f, 3}, 2.0f, sx, sy);
     const float hit = march(scene, ray, 20, 160);
     const float backdrop = 0.03f;

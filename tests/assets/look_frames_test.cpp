@@ -90,6 +90,23 @@ TEST_F(FrameSheet, EveryClipMovesWithoutCuts) {
     }
 }
 
+// The song shows a new frame every fifth of a second or so, running through a row:
+// a typical step from one frame to the next stays a motion the eye can follow, a
+// pixel changing by well under a grey step and a half on average, not a flicker
+// between different pictures (a flight rushing past lit windows changes it by two or
+// three).
+TEST_F(FrameSheet, NoClipStrobes) {
+    for (int row = 0; row < rows; ++row) {
+        std::vector<double> steps;
+        for (int i = 0; i + 1 < framesPerRow; ++i)
+            steps.push_back(difference(row * framesPerRow + i, row * framesPerRow + i + 1));
+        std::sort(steps.begin(), steps.end());
+        const double typical = steps[steps.size() / 2];
+        EXPECT_LT(typical, 1.3) << "row " << row << " changes by " << typical * 16
+                                << " greys a pixel from frame to frame";
+    }
+}
+
 TEST_F(FrameSheet, TheCloudLoopsWithoutASeam) {
     std::vector<double> steps;
     for (int i = 0; i + 1 < framesPerRow; ++i) steps.push_back(difference(i, i + 1));
