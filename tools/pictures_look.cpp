@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "assetgen/common/file_output.h"
 #include "assetgen/common/png_writer.h"
 #include "content/title_art.h"
 #include "platform/drawing.h"
@@ -28,19 +29,9 @@ constexpr int songSteps = 736, stepsPerBar = 16;        // the frame sequence
 constexpr int barsPerFile = 8;
 const char* const startPrompt = "CTRL OR SHIFT OR MOUSE BUTTON TO START";
 
-std::vector<unsigned char> readFile(const std::string& path) {
-    std::vector<unsigned char> bytes;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return bytes;
-    unsigned char buffer[65536];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
-    std::fclose(file);
-    return bytes;
-}
 
 plk::ImageHandle loadPicture(const std::string& folder, const char* name) {
-    const std::vector<unsigned char> bytes = readFile(folder + "/" + name);
+    const std::vector<unsigned char> bytes = plk::gen::readBytes(folder + "/" + name);
     const plk::ImageHandle image = bytes.empty() ? 0 : plk::loadImage(-1, bytes.data(), bytes.size());
     if (image == 0) std::fprintf(stderr, "pictures_look: cannot load %s/%s\n", folder.c_str(), name);
     return image;
@@ -88,7 +79,7 @@ bool writeContactSheet(const std::string& out, const std::vector<plk::ImageHandl
 
 // The frame sequence: 736 little-endian 32-bit frame numbers; empty if unreadable.
 std::vector<int> readSequence(const std::string& path) {
-    const std::vector<unsigned char> bytes = readFile(path);
+    const std::vector<unsigned char> bytes = plk::gen::readBytes(path);
     std::vector<int> steps;
     if (bytes.size() != std::size_t(songSteps) * 4) return steps;
     for (int k = 0; k < songSteps; ++k) {
@@ -146,7 +137,7 @@ int main(int argc, char** argv) {
     }
     const std::string assets = argv[1], out = argv[2];
     plk::loadGlyphs();
-    const std::vector<unsigned char> palette = readFile(assets + "/ditherPalette.png");
+    const std::vector<unsigned char> palette = plk::gen::readBytes(assets + "/ditherPalette.png");
     plk::loadDitherTable(palette.data(), palette.size());
     plk::titleLogo = loadPicture(assets, "titleLogo.png");
     plk::creditCaption = loadPicture(assets, "creditCaption.png");

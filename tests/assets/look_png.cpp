@@ -1,5 +1,7 @@
 #include "tests/assets/look_png.h"
 
+#include "assetgen/common/file_output.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -10,16 +12,7 @@ namespace plk::test {
 
 std::string lookAssetPath(const std::string& name) { return std::string(PLK_ASSET_DIR) + "/" + name; }
 
-std::vector<unsigned char> readFileBytes(const std::string& path) {
-    std::vector<unsigned char> bytes;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return bytes;
-    unsigned char buffer[65536];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
-    std::fclose(file);
-    return bytes;
-}
+std::vector<unsigned char> readFileBytes(const std::string& path) { return plk::gen::readBytes(path); }
 
 namespace {
 
