@@ -1,17 +1,49 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when any is missing.
-# Runs apt-get as root, or through sudo for a user.
+# Installs the Debian packages of the named sets, those that are missing:
+#   play  building and playing the game (run.sh, scripts/pictures.sh)
+#   test  play, and what the tests add (test.sh)
+#   fuzz  play, and clang with its libFuzzer runtime (scripts/fuzz.sh)
+# With no set named, play. Runs apt-get as root, or through sudo for a user, and does
+# nothing when every package is installed.
+# scripts/install-deps.sh --list SET... prints the packages of the sets, one a line.
 set -eu
-packages="build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libvorbis-dev libogg-dev
-  googletest libgtest-dev xvfb xdotool x11-utils x11-apps imagemagick sox openbox wmctrl"
+
+play="build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libvorbis-dev libogg-dev"
+# GoogleTest; a virtual X server, synthetic input, window queries and screenshots for the
+# end-to-end tests, a window manager for the maximise and close-box test; the
+# validators of the installed desktop entry and metainfo.
+test_only="libgtest-dev xvfb xdotool x11-utils imagemagick openbox wmctrl desktop-file-utils appstream"
+fuzz_only="clang libclang-rt-14-dev"
+
+list=0
+if [ "${1:-}" = "--list" ]; then list=1; shift; fi
+[ $# -eq 0 ] && set -- play
+
+packages=""
+for set in "$@"; do
+  case $set in
+    play) packages="$packages $play" ;;
+    test) packages="$packages $play $test_only" ;;
+    fuzz) packages="$packages $play $fuzz_only" ;;
+    *) echo "install-deps.sh: no set '$set' (play, test or fuzz)" >&2; exit 2 ;;
+  esac
+done
+# shellcheck disable=SC2086
+packages=$(printf '%s\n' $packages | awk '!seen[$0]++')
+
+if [ $list -eq 1 ]; then
+  echo "$packages"
+  exit 0
+fi
+
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
 [ -z "$missing" ] && exit 0
-echo "Installing:$missing"
+# shellcheck disable=SC2086
+echo "Installing:" $missing | fold -s -w 100
 if [ "$(id -u)" -eq 0 ]; then as_root=""; else as_root="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
 $as_root apt-get update -qq
 # shellcheck disable=SC2086
-$as_root apt-get install -y -qq --no-install-recommends $missing
+$as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
