@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every test CTest lists has a readable, stable name: letters, digits and _ . / - only,
 # so no value bytes, pointers or spaces that change from build to build; and no
-# parameterised case known only by its index (each suite passes a name generator).
+# parameterised case known only by its index (each suite passes a name generator); and
+# none so long that ctest's lines, padded to the longest name, pass 200 columns.
 # check_test_names.sh CTEST BUILD_DIR
 set -u
 CTEST=$1 BUILD=$2
