@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: platform, unit, scenario, asset and rules
-# tests, the end-to-end tests in a virtual X server, then the platform, unit and
+# Builds everything and runs every test: platform, unit, scenario, asset, rules and
+# package tests, the end-to-end tests in a virtual X server, then the platform, unit and
 # scenario tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -eu
 cd "$(dirname "$0")"
