@@ -63,44 +63,71 @@ float shadeRecord(float sx, float sy, float t) {
     return mix(backdrop, lit, fogKeep(hit, 0.05f));
 }
 
-// A speaker cone seen from the front and a little to the side: it pumps twice per
-// clip while the camera slides round it.
+// A big woofer in its cabinet, seen from a little to the left under a warm lamp:
+// the cone pumps out and back twice per clip (eight frames a pump, so the song can
+// rock between neighbouring frames), its paper flexing so the light slides across
+// it, while the camera creeps closer.
 float shadeSpeaker(float sx, float sy, float t) {
-    const float pump = std::pow(0.5f + 0.5f * std::sin(tau * 2 * t), 3.0f);  // 0 rest .. 1 out
-    auto coneDepth = [&](float r) {  // how far behind the front the paper lies at radius r
-        const float rest = 0.06f + 0.5f * (1 - std::max(r, 0.28f)) / 0.72f;
-        return rest - 0.2f * pump * (1 - r * r);
+    constexpr float coneRadius = 1.0f;    // to the inside of the surround, world units
+    constexpr float capRadius = 0.3f;     // the dust cap
+    constexpr float excursion = 0.26f;    // how far the cone moves out at the peak
+    const float pump = 0.5f - 0.5f * std::cos(tau * 2 * t);  // 0 rest .. 1 out, smooth
+    // Depth of the paper behind the baffle at radius r: a cone, pushed out with the
+    // pump, more in the middle than at the rim where the surround holds it.
+    auto coneDepth = [&](float r) {
+        const float rest = 0.08f + 0.42f * (coneRadius - std::max(r, capRadius)) / (coneRadius - capRadius);
+        return rest - excursion * pump * (1 - 0.75f * r * r);
     };
+    // The camera's right is the world's -x: the woofer stands left of the frame's
+    // middle, the tweeter and the cabinet's edge to the right, the lit wall beyond.
+    const Vec3 woofer{0.45f, -0.05f, 0};
+    const Vec3 tweeter{-1.2f, 0.6f, 0};
     auto scene = [&](Vec3 p) {
-        const float r = length2(p.x, p.y);
-        const float box = sdRoundBox(p - Vec3{0.4f, -0.1f, 0.7f}, {2.1f, 1.45f, 0.7f}, 0.1f);
-        const float panel = std::max(box, -(r - 1.0f));
-        const float tweeter = sdSphere(p - Vec3{1.75f, 0.85f, 0.05f}, 0.22f);
-        const float paper = std::max((coneDepth(r) - p.z) * 0.7f, r - 1.02f);
-        const float cap = sdSphere(p - Vec3{0, 0, coneDepth(0.28f) + 0.12f}, 0.3f);
-        const float surround = sdTorus(Vec3{p.x, p.z - 0.03f + 0.03f * pump, p.y}, 1.0f, 0.07f);
-        return std::min({panel, std::max(std::min(paper, cap), p.z - 1.2f), surround, tweeter});
+        const Vec3 q = p - woofer;
+        const float r = length2(q.x, q.y);
+        const float box = sdRoundBox(p - Vec3{1.0f, -0.2f, 0.7f}, {2.6f, 1.5f, 0.7f}, 0.1f);
+        const float baffle = std::max(box, -(r - coneRadius - 0.02f));
+        const float paper = std::max((coneDepth(r) - q.z) * 0.6f, r - coneRadius - 0.05f);
+        const float cap = sdSphere(q - Vec3{0, 0, coneDepth(capRadius) + 0.16f}, capRadius + 0.02f);
+        const float surround = sdTorus(Vec3{q.x, q.z - 0.02f + 0.06f * pump, q.y}, coneRadius + 0.03f, 0.08f);
+        const float dome = sdSphere(p - tweeter, 0.24f);
+        const float wall = 2.0f - p.z;  // the wall behind the cabinet
+        return std::min({baffle, std::max(std::min(paper, cap), q.z - 1.0f), surround, dome, wall});
     };
-    const float slide = -0.45f + 0.35f * t;
-    const Vec3 eye{3.6f * std::sin(slide), 0.7f, -3.6f * std::cos(slide)};
-    const Ray ray = cameraRay(eye, {0.3f, -0.1f, 0.2f}, 2.1f, sx, sy);
-    const float hit = march(scene, ray, 16);
-    // A wall behind with a pool of light, so the cabinet stands out from it.
-    const float backdrop = 0.04f + 0.16f * std::exp(-((sx - 1.2f) * (sx - 1.2f) + (sy - 0.2f) * (sy - 0.2f)) * 0.8f);
-    if (hit < 0) return backdrop;
+    const float creep = 2.55f - 0.2f * t;
+    const Vec3 eye{1.0f + 0.15f * t, 0.3f, -creep};
+    const Ray ray = cameraRay(eye, {0.05f, -0.05f, 0.3f}, 2.0f, sx, sy);
+    const float hit = march(scene, ray, 16, 128);
+    if (hit < 0) return 0.2f;
     const Vec3 p = ray.origin + ray.direction * hit;
     const Vec3 n = surfaceNormal(scene, p);
-    const Vec3 toLight = normalize(Vec3{-0.8f, 0.9f, -0.9f});
-    const float r = length2(p.x, p.y);
-    float albedo = 0.12f, spec = 0.15f, shine = 16;
-    if (r < 1.0f && p.z > 0.0f) {
-        albedo = 0.55f + 0.12f * std::sin(r * 34.0f);  // the paper's ridges
-        spec = 0.25f;
+    const Vec3 lamp{1.8f, 2.6f, -2.4f};  // a warm lamp above, on the frame's left
+    const Vec3 toLight = normalize(lamp - p);
+    const Vec3 q = p - woofer;
+    const float r = length2(q.x, q.y);
+    if (p.z > 1.95f) {
+        // The wall: a pool of light behind the cabinet's edge, so its edge stands out.
+        const float pool = std::exp(-(std::pow(p.x + 4.0f, 2.0f) * 0.1f + std::pow(p.y - 0.3f, 2.0f) * 0.3f));
+        return 0.18f + 0.75f * pool;
     }
-    if (r > 0.9f && r < 1.1f && p.z < 0.11f) albedo = 0.3f, spec = 0.6f, shine = 30;  // rubber surround
-    if (length(p - Vec3{1.75f, 0.85f, 0.05f}) < 0.24f) albedo = 0.5f, spec = 1.0f, shine = 60;
+    float albedo = 0.22f, spec = 0.2f, shine = 12;  // the cabinet's dark baffle
+    if (r < coneRadius + 0.01f && q.z > -0.3f) {
+        albedo = 0.62f + 0.1f * std::sin(r * 30.0f);  // the paper, with its ridges
+        spec = 0.35f, shine = 10;
+        if (length(q - Vec3{0, 0, coneDepth(capRadius) + 0.16f}) < capRadius + 0.04f) albedo = 0.8f, spec = 0.9f, shine = 40;
+    } else if (r < coneRadius + 0.14f && q.z < 0.12f) {
+        albedo = 0.3f, spec = 0.7f, shine = 30;  // the rubber surround
+    } else if (std::fabs(r - coneRadius - 0.2f) < 0.04f) {
+        albedo = 0.75f, spec = 1.0f, shine = 50;  // the metal trim ring
+    } else if (length(p - tweeter) < 0.26f) {
+        albedo = 0.6f, spec = 1.2f, shine = 60;
+    } else if (std::fabs(p.z) > 0.02f) {
+        albedo = 0.45f;  // the cabinet's side, lit edge on
+    }
     const float lit = shadeSurface(scene, p, n, ray.direction, toLight, albedo, shine, spec);
-    return mix(backdrop, lit, fogKeep(hit, 0.04f));
+    // A cool fill from the right keeps the shadowed side off black.
+    const float fill = 0.12f * std::max(0.0f, dot(n, normalize(Vec3{1.0f, 0.2f, -0.6f})));
+    return lit * 1.3f + fill + 0.05f;
 }
 
 // A ride cymbal struck at the start of the clip: its tilt rings out and dies down,
