@@ -177,39 +177,54 @@ float shadeBlobs(float sx, float sy, float t) {
     return shadeSurface(scene, p, n, ray.direction, toLight, 0.35f, 70, 1.0f) + 0.6f * back;
 }
 
-// A crystal turning slowly over a dark floor, its facets flashing as they pass the light.
+// A cut crystal turning on a pedestal before a seamless studio backdrop. The backdrop
+// is a soft glow with no edge in it; the crystal's facets are each either a bright
+// flash of one of the studio lights or a dark mirror of the room, so the stone reads
+// as a clear, hard-edged shape against the mid-tone glow, and each facet flips as it
+// turns past a light.
 float shadeCrystal(float sx, float sy, float t) {
-    const float turn = tau * t * 0.25f;
+    constexpr float centreY = 1.15f;  // the crystal's middle above the floor, world units
+    const float turn = tau * (0.3f * t + 0.05f);
     auto crystal = [&](Vec3 p) {
-        constexpr float size = 0.85f;  // of the crystal, against its first drawing
-        const Vec3 q = rotateX(rotateY(p - Vec3{0, 1.1f, 0}, turn), 0.25f) * (1 / size);
-        const Vec3 a = absv(Vec3{q.x, q.y * 0.55f, q.z});
-        const float octa = (a.x + a.y + a.z - 0.75f) * 0.577f;
-        const float prism = std::max(std::max(a.x * 0.866f + a.z * 0.5f, a.z) - 0.45f, a.y - 0.62f);
-        return std::max(octa, prism) * size;
+        const Vec3 q = rotateZ(rotateY(p - Vec3{0, centreY, 0}, turn), 0.12f);
+        // A quartz point: six sides, and six facets meeting in a point on top.
+        float d = -1e9f;
+        for (int k = 0; k < 6; ++k) {
+            const float a = tau * k / 6;
+            const Vec3 side{std::cos(a), 0, std::sin(a)};
+            d = std::max(d, dot(q, side) - 0.4f);
+            d = std::max(d, dot(q, normalize(side + Vec3{0, 0.6f, 0})) - 0.52f);
+        }
+        return std::max(d, -q.y - 0.7f) * 0.9f;
     };
-    auto scene = [&](Vec3 p) { return std::min(crystal(p), p.y); };
-    const Vec3 eye{0.8f * std::sin(0.5f * t), 1.5f, -3.2f};
-    const Ray ray = cameraRay(eye, {0, 1.1f, 0}, 2.2f, sx, sy);
-    const float hit = march(scene, ray, 40, 140);
-    // A tall softbox behind: the crystal stands dark against it, its facets flashing.
-    const float backdrop = 0.04f + 0.5f * std::exp(-sx * sx * 1.5f) * clamp01(sy * 0.6f + 0.7f);
-    if (hit < 0) return backdrop;
+    auto pedestal = [](Vec3 p) { return sdRoundBox(p - Vec3{0, 0.0f, 0}, {0.8f, 0.48f, 0.8f}, 0.05f); };
+    auto scene = [&](Vec3 p) { return std::min(crystal(p), pedestal(p)); };
+    const float orbit = 0.35f * t - 0.2f;
+    const Vec3 eye{2.8f * std::sin(orbit), 1.6f, -2.8f * std::cos(orbit)};
+    const Ray ray = cameraRay(eye, {0, 1.1f, 0}, 2.0f, sx, sy);
+    // The backdrop: a glow brightest above the stone, falling off smoothly to every
+    // side; a function of the view direction only, so there is no floor line.
+    auto backdrop = [](Vec3 d) {
+        return 0.2f + 0.26f * std::exp(-(d.x * d.x * 2.5f + std::pow(d.y - 0.05f, 2.0f) * 6.0f));
+    };
+    const float hit = march(scene, ray, 12, 140);
+    if (hit < 0) return backdrop(ray.direction);
     const Vec3 p = ray.origin + ray.direction * hit;
     const Vec3 n = surfaceNormal(scene, p);
-    const Vec3 toLight = normalize(Vec3{-0.4f, 1.0f, -0.3f});
-    if (onFloor(p, hit)) {
-        // The floor: a pool of light and the crystal's shadow.
-        return mix(0.04f, shadeSurface(scene, p, n, ray.direction, toLight, 0.3f * spotPool(p, 0, 0.3f, 1.5f), 8, 0),
-                   fogKeep(hit, 0.08f));
+    if (pedestal(p) < 0.005f) {
+        // The pedestal: dark, with a lit top where the stone's shadow falls.
+        const Vec3 toLight = normalize(Vec3{-0.4f, 1.0f, -0.5f});
+        return 0.06f + shadeSurface(scene, p, n, ray.direction, toLight, n.y > 0.5f ? 0.55f : 0.1f, 20, 0.3f);
     }
-    // Facets: a reflection of the studio, the tall softbox behind and two more in front
-    // and to the side, so each facet flashes as it turns past one.
+    // The facets mirror the studio: three softboxes and the backdrop, dimmed.
     const Vec3 r = ray.direction - n * (2 * dot(ray.direction, n));
-    const float behind = r.z > 0.1f && r.y > -0.2f ? std::exp(-std::pow(r.x / r.z, 2.0f) * 1.5f) : 0.0f;
-    const float softboxes = std::pow(clamp01(dot(r, normalize(Vec3{-0.5f, 0.6f, -0.6f}))), 6.0f) +
-                            std::pow(clamp01(dot(r, normalize(Vec3{0.8f, 0.3f, -0.3f}))), 8.0f) + 0.25f * behind;
-    return shadeSurface(scene, p, n, ray.direction, toLight, 0.12f, 80, 0.8f) + 1.1f * softboxes;
+    auto box = [&](Vec3 at, float tightness) { return std::pow(clamp01(dot(r, normalize(at))), tightness); };
+    const float flash = 1.4f * box({-0.6f, 0.7f, -0.5f}, 5) + 1.1f * box({0.8f, 0.35f, -0.4f}, 6) +
+                        0.9f * box({0.1f, 0.9f, 0.6f}, 5) + 0.8f * box({-0.9f, -0.1f, 0.4f}, 6);
+    const float room = r.y > -0.2f ? 0.5f * backdrop(r) : 0.03f;  // the floor mirrors dark
+    // A bright rim where the facets turn away: the stone's outline against the glow.
+    const float rim = std::pow(1 - std::fabs(dot(n, ray.direction)), 4.0f);
+    return room + flash + 0.6f * rim;
 }
 
 // Piano keys going down and up in a running phrase, seen low along the keyboard
