@@ -130,46 +130,55 @@ float shadeSpeaker(float sx, float sy, float t) {
     return lit * 1.3f + fill + 0.05f;
 }
 
-// A ride cymbal struck at the start of the clip: its tilt rings out and dies down,
-// the highlight swinging across its lathe-cut rings.
+// A ride cymbal struck at the start of the clip, seen low across its face against a
+// warm backlight: it rocks on its stand and slowly settles, a broad bow of light
+// sweeping over the lathe-cut rings of its bronze, its dark rim standing out against
+// the glow behind.
 float shadeCymbal(float sx, float sy, float t) {
-    const float ring = std::exp(-2.2f * t);
-    const float tiltX = 0.25f + 0.28f * ring * std::sin(tau * 2.5f * t + 1.0f);
-    const float tiltZ = 0.2f * ring * std::cos(tau * 2.5f * t);
-    const float stickSwing = std::exp(-12.0f * t) * 0.9f;  // lifting away after the hit
+    constexpr float radius = 1.6f;  // world units
+    const float ring = std::exp(-1.3f * t);
+    const float tiltX = 0.3f + 0.3f * ring * std::sin(tau * 2.0f * t + 1.0f);
+    const float tiltZ = 0.22f * ring * std::cos(tau * 2.0f * t);
+    const float stickSwing = std::exp(-10.0f * t) * 0.9f;  // lifting away after the hit
     auto toCymbal = [&](Vec3 p) { return rotateZ(rotateX(p - Vec3{0, 0.4f, 0}, tiltX), tiltZ); };
     auto scene = [&](Vec3 p) {
         const Vec3 q = toCymbal(p);
         const float r = length2(q.x, q.z);
-        const float bell = r < 0.3f ? 0.12f * (1 - r / 0.3f) * (1 - r / 0.3f) : 0.0f;
-        const float profile = q.y - (0.09f * (1 - r / 1.6f) + bell);
-        const float plate = std::max(std::fabs(profile) - 0.012f, r - 1.6f);
-        const float stand = sdCapsule(p, {0, -2.5f, 0}, {0, 0.4f, 0}, 0.04f);
-        const Vec3 tip = Vec3{1.1f, 0.55f + stickSwing, -0.5f};
-        const float stick = sdCapsule(p, tip, tip + normalize(Vec3{1.0f, 0.5f + stickSwing, -0.6f}) * 2.0f, 0.035f);
-        return std::min({plate * 0.8f, stand, stick});
+        const float bell = r < 0.35f ? 0.16f * (1 - r / 0.35f) * (1 - r / 0.35f) : 0.0f;
+        const float profile = q.y - (0.12f * (1 - r / radius) + bell);
+        const float plate = std::max(std::fabs(profile) - 0.015f, r - radius);
+        const float stand = sdCapsule(p, {0, -2.5f, 0}, {0, 0.4f, 0}, 0.05f);
+        const float nut = sdCylinder(toCymbal(p) - Vec3{0, 0.3f, 0}, 0.07f, 0.06f);
+        const Vec3 tip = Vec3{1.15f, 0.6f + stickSwing, -0.55f};
+        const float stick = sdCapsule(p, tip, tip + normalize(Vec3{1.0f, 0.45f + stickSwing, -0.6f}) * 2.0f, 0.04f);
+        return std::min({plate * 0.8f, stand, nut, stick});
     };
-    const Vec3 eye{-0.6f + 0.5f * t, 1.1f, -3.6f};
-    const Ray ray = cameraRay(eye, {0.1f, 0.25f, 0}, 2.3f, sx, sy);
+    const Vec3 eye{-0.5f + 0.4f * t, 0.95f, -3.3f};
+    const Ray ray = cameraRay(eye, {0.1f, 0.3f, 0}, 2.1f, sx, sy);
     const float hit = march(scene, ray, 14, 128);
-    const float backdrop = 0.04f + 0.08f * std::exp(-length2(sx + 1.0f, sy - 0.5f));
+    // A warm lamp behind and above, glowing through haze: the cymbal's edge and the
+    // stand show dark against it.
+    const float backdrop = 0.13f + 0.42f * std::exp(-(std::pow(sx - 0.7f, 2.0f) * 0.45f + std::pow(sy - 0.35f, 2.0f) * 1.6f));
     if (hit < 0) return backdrop;
     const Vec3 p = ray.origin + ray.direction * hit;
     const Vec3 n = surfaceNormal(scene, p);
-    const Vec3 toLight = normalize(Vec3{-0.4f, 1.0f, -0.5f});
+    const Vec3 toLight = normalize(Vec3{-0.5f, 1.0f, -0.6f});
     const Vec3 q = toCymbal(p);
     const float r = length2(q.x, q.z);
-    float albedo = 0.25f, spec = 0.3f, sheen = 0;
-    if (r < 1.62f && std::fabs(q.y) < 0.25f) {
-        albedo = 0.07f;
-        spec = 0.9f;
-        // Lathe rings: a bright bow of light across the rings facing the lamp.
+    if (r < radius + 0.02f && std::fabs(q.y) < 0.35f) {
+        // Bronze: a soft diffuse sheen, the lathe rings in broad bands, and the bow of
+        // light across the rings that face the lamp.
+        const float bands = 0.88f + 0.12f * std::sin(r * 38.0f);
         const Vec3 radial = normalize(rotateX(Vec3{q.x, 0, q.z}, -tiltX));
         const Vec3 halfway = normalize(toLight + normalize(eye - p));
-        sheen = std::pow(std::fabs(dot(radial, halfway)), 24.0f) * (0.6f + 0.4f * std::sin(r * 140.0f)) * 1.2f;
+        const float bow = std::pow(std::fabs(dot(radial, halfway)), 6.0f) * bands * 1.8f;
+        const float top = dot(n, Vec3{0, 1, 0}) * dot(ray.direction, Vec3{0, 1, 0}) < 0 ? 1.0f : 0.35f;  // underside in shade
+        const float edge = r > radius - 0.06f ? 0.35f : 1.0f;  // the darker turned rim
+        return (shadeSurface(scene, p, n, ray.direction, toLight, 0.45f * bands, 30, 0.5f) * top + bow) * edge;
     }
-    const float lit = shadeSurface(scene, p, n, ray.direction, toLight, albedo, 90, spec) + sheen;
-    return mix(backdrop, lit, fogKeep(hit, 0.05f));
+    // The stand, the wing nut and the stick: dark metal and pale wood.
+    const bool wood = p.x > 1.0f && p.y > 0.45f;
+    return shadeSurface(scene, p, n, ray.direction, toLight, wood ? 0.6f : 0.15f, 40, wood ? 0.2f : 0.8f);
 }
 
 // A snare drum under a spotlight: the stick comes down twice, and each hit sends a
