@@ -65,21 +65,23 @@ float shadeDancer(float sx, float sy, float t) {
     };
     auto scene = [&](Vec3 p) { return std::min(body(p), stage(p)); };
     const float orbit = -0.3f + 0.4f * t;
-    const Vec3 eye{3.4f * std::sin(orbit), 1.2f, -3.4f * std::cos(orbit)};
-    const Ray ray = cameraRay(eye, {0, 0.92f, 0}, 3.2f, sx, sy);
+    // Framed with room above the raised hand and below the feet at every frame.
+    const Vec3 eye{3.5f * std::sin(orbit), 1.25f, -3.5f * std::cos(orbit)};
+    const Ray ray = cameraRay(eye, {0, 1.12f, 0}, 2.6f, sx, sy);
     const float hit = march(scene, ray, 14);
     const Vec3 toLight = normalize(Vec3{0.1f, 1.0f, -0.15f});
-    float value = 0.02f;
+    float value = 0.12f;
     if (hit > 0) {
         const Vec3 p = ray.origin + ray.direction * hit;
         const Vec3 n = surfaceNormal(scene, p);
         const bool isBody = body(p) < 0.01f;
-        const float albedo = isBody ? 0.75f : 0.35f * spotPool(p, 0, 0, 1.4f);
+        const float albedo = isBody ? 0.75f : 0.3f * (0.6f + spotPool(p, 0, 0, 1.4f));
         value = shadeSurface(scene, p, n, ray.direction, toLight, albedo, isBody ? 20.0f : 8.0f,
                              isBody ? 0.35f : 0.05f);
-        if (!isBody && p.z > 3.9f) value = 0.05f + 0.1f * std::exp(-p.x * p.x * 0.4f);  // back wall
+        // The back wall: a wash of light behind the dancer, so the figure stands out.
+        if (!isBody && p.z > 3.9f) value = 0.22f + 0.1f * std::exp(-(p.x * p.x * 0.15f + std::pow(p.y - 1.4f, 2.0f) * 0.2f));
     }
-    return value + 0.05f * beamHaze(ray, hit, 0, 0, 0.9f);
+    return value + 0.03f * beamHaze(ray, hit, 0, 0, 0.9f);
 }
 
 // Three balls bouncing out of step on a glossy stage floor, shadows racing under them.
