@@ -104,27 +104,30 @@ float shadeBalls(float sx, float sy, float t) {
         for (int i = 0; i < 3; ++i) d = std::min(d, sdSphere(p - centres[i], balls[i].radius));
         return d;
     };
-    const Vec3 eye{-0.8f + 1.2f * t, 1.5f, -4.8f};
-    const Ray ray = cameraRay(eye, {0.1f, 0.9f, 0}, 2.7f, sx, sy);
+    const Vec3 eye{-0.8f + 1.2f * t, 1.1f, -4.4f};
+    const Ray ray = cameraRay(eye, {0.1f, 0.95f, 0}, 2.3f, sx, sy);
     const float hit = march(scene, ray, 40, 140);
     const Vec3 toLight = normalize(Vec3{-0.5f, 1.0f, -0.4f});
-    const float horizon = 0.04f;
+    // A lit backdrop far behind: a violet glow low down, so the balls stand out
+    // against it and the floor fades into it.
+    const float horizon = 0.24f + 0.22f * std::exp(-std::max(ray.direction.y + 0.05f, 0.0f) * 6.0f) *
+                                      std::exp(-ray.direction.x * ray.direction.x * 2.0f);
     if (hit < 0) return horizon;
     const Vec3 p = ray.origin + ray.direction * hit;
     const Vec3 n = surfaceNormal(scene, p);
     const bool floor = onFloor(p, hit);
     float value;
     if (floor) {
-        const float tiles = (int(std::floor(p.x)) + int(std::floor(p.z))) & 1 ? 0.12f : 0.2f;
+        const float tiles = (int(std::floor(p.x)) + int(std::floor(p.z))) & 1 ? 0.3f : 0.48f;
         value = shadeSurface(scene, p, n, ray.direction, toLight, tiles * spotPool(p, 0, 0.3f, 5), 40, 0.03f);
         // A soft reflection of the balls in the polished floor.
         const Ray mirror{p + Vec3{0, 0.01f, 0}, Vec3{ray.direction.x, -ray.direction.y, ray.direction.z}};
         const float seen = march(scene, mirror, 6, 60);
         if (seen > 0 && (mirror.origin + mirror.direction * seen).y > 0.02f) value += 0.12f;
     } else {
-        value = shadeSurface(scene, p, n, ray.direction, toLight, 0.8f, 50, 0.7f);
+        value = shadeSurface(scene, p, n, ray.direction, toLight, 0.85f, 50, 0.7f);
     }
-    return mix(horizon, value, fogKeep(hit, 0.14f));
+    return mix(horizon, value, fogKeep(hit, 0.1f));
 }
 
 // A sculpture of three nested rings turning on different axes, like a gyroscope.
@@ -141,16 +144,16 @@ float shadeKnot(float sx, float sy, float t) {
     const Vec3 eye{2.9f * std::sin(0.3f * t), 1.9f, -3.3f};
     const Ray ray = cameraRay(eye, {0, 1.15f, 0}, 2.6f, sx, sy);
     const float hit = march(scene, ray, 40, 140);
-    const float backdrop = 0.04f + 0.12f * clamp01(sy);
+    const float backdrop = 0.2f + 0.16f * clamp01(sy * 0.5f + 0.5f);
     if (hit < 0) return backdrop;
     const Vec3 p = ray.origin + ray.direction * hit;
     const Vec3 n = surfaceNormal(scene, p);
     const Vec3 toLight = normalize(Vec3{0.6f, 1.0f, -0.5f});
     const bool floor = onFloor(p, hit);
-    const float albedo = floor ? 0.3f * spotPool(p, 0, 0, 3) : 0.5f;
+    const float albedo = floor ? 0.4f * spotPool(p, 0, 0, 3) : 0.55f;
     const float value = shadeSurface(scene, p, n, ray.direction, toLight, albedo, floor ? 8.0f : 60.0f,
                                      floor ? 0.0f : 0.9f);
-    return mix(0.04f, value, fogKeep(hit, 0.12f));  // the haze is as dark as the room
+    return mix(0.2f, value, fogKeep(hit, 0.12f));  // the haze is as dim as the room
 }
 
 // Liquid blobs that drift, merge and part, lit from behind.
@@ -261,17 +264,18 @@ float shadePiano(float sx, float sy, float t) {
     const Vec3 eye{-0.5f + 0.3f * t, 0.75f, -0.9f};
     const Ray ray = cameraRay(eye, eye + Vec3{0.9f, -0.55f, 1.2f}, 1.8f, sx, sy, 0.12f);
     const float hit = march(scene, ray, 10);
-    const float backdrop = 0.03f;
+    // The room beyond the keyboard, lamplight from above falling off downwards.
+    const float backdrop = 0.16f + 0.1f * clamp01(sy * 0.5f + 0.5f);
     if (hit < 0) return backdrop;
     const Vec3 p = ray.origin + ray.direction * hit;
     const Vec3 n = surfaceNormal(scene, p);
     const Vec3 toLight = normalize(Vec3{-0.3f, 1.0f, -0.4f});
     const bool black = blackKeys(p) < 0.005f;
     const bool white = !black && whiteKeys(p) < 0.005f;
-    const float albedo = white ? 0.85f : (black ? 0.05f : 0.12f);
+    const float albedo = white ? 0.85f : (black ? 0.05f : 0.35f);  // the case: polished wood
     const float value = shadeSurface(scene, p, n, ray.direction, toLight, albedo, black ? 40.0f : 20.0f,
                                      black ? 0.6f : 0.2f, 3);
-    return mix(backdrop, value, fogKeep(hit, 0.25f));
+    return mix(backdrop, 1.5f * value + 0.04f, fogKeep(hit, 0.25f));
 }
 
 }  // namespace plk::gen
