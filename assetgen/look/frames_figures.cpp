@@ -44,8 +44,8 @@ float shadeDancer(float sx, float sy, float t) {
     const Vec3 leftShoulder = chest + Vec3{-0.22f, -0.03f, 0}, rightShoulder = chest + Vec3{0.22f, -0.03f, 0};
     const Vec3 leftElbow = leftShoulder + Vec3{-0.18f - 0.1f * lift, -0.2f + 0.45f * lift, -0.05f};
     const Vec3 leftHand = leftElbow + Vec3{-0.05f - 0.1f * lift, -0.15f + 0.5f * lift, -0.1f};
-    const Vec3 rightElbow = rightShoulder + Vec3{0.18f - 0.1f * lift, -0.2f - 0.45f * lift + 0.25f, -0.05f};
-    const Vec3 rightHand = rightElbow + Vec3{0.2f, 0.3f - 0.45f * lift, -0.1f};
+    const Vec3 rightElbow = rightShoulder + Vec3{0.18f - 0.1f * lift, -0.05f - 0.4f * lift, -0.05f};
+    const Vec3 rightHand = rightElbow + Vec3{0.2f, 0.2f - 0.35f * lift, -0.1f};
     const float kneeUp = std::max(0.0f, std::sin(2 * a + 0.6f));
     const Vec3 leftFoot{-0.22f, 0.04f, 0.0f}, rightFoot{0.25f + 0.1f * sway, 0.04f + 0.25f * kneeUp, -0.1f * kneeUp};
     const Vec3 leftKnee = (hip + Vec3{-0.12f, 0, 0} + leftFoot) * 0.5f + Vec3{0, 0, -0.12f - bounce};
@@ -53,10 +53,10 @@ float shadeDancer(float sx, float sy, float t) {
     auto body = [&](Vec3 p) {
         float d = sdCapsule(p, hip, chest, 0.15f);
         d = smoothMin(d, sdSphere(p - head, 0.13f), 0.05f);
-        d = smoothMin(d, sdCapsule(p, leftShoulder, leftElbow, 0.055f), 0.04f);
-        d = std::min(d, sdCapsule(p, leftElbow, leftHand, 0.045f));
-        d = smoothMin(d, sdCapsule(p, rightShoulder, rightElbow, 0.055f), 0.04f);
-        d = std::min(d, sdCapsule(p, rightElbow, rightHand, 0.045f));
+        d = smoothMin(d, sdCapsule(p, leftShoulder, leftElbow, 0.07f), 0.04f);
+        d = std::min(d, sdCapsule(p, leftElbow, leftHand, 0.06f));
+        d = smoothMin(d, sdCapsule(p, rightShoulder, rightElbow, 0.07f), 0.04f);
+        d = std::min(d, sdCapsule(p, rightElbow, rightHand, 0.06f));
         d = smoothMin(d, sdCapsule(p, hip + Vec3{-0.1f, 0, 0}, leftKnee, 0.08f), 0.05f);
         d = std::min(d, sdCapsule(p, leftKnee, leftFoot, 0.065f));
         d = smoothMin(d, sdCapsule(p, hip + Vec3{0.1f, 0, 0}, rightKnee, 0.08f), 0.05f);
@@ -65,9 +65,10 @@ float shadeDancer(float sx, float sy, float t) {
     };
     auto scene = [&](Vec3 p) { return std::min(body(p), stage(p)); };
     const float orbit = -0.3f + 0.4f * t;
-    // Framed with room above the raised hand and below the feet at every frame.
+    // Framed with room above the raised hand (up to about 2.5 high) and below the
+    // feet at every frame.
     const Vec3 eye{3.5f * std::sin(orbit), 1.25f, -3.5f * std::cos(orbit)};
-    const Ray ray = cameraRay(eye, {0, 1.12f, 0}, 2.6f, sx, sy);
+    const Ray ray = cameraRay(eye, {0, 1.32f, 0}, 2.2f, sx, sy);
     const float hit = march(scene, ray, 14);
     const Vec3 toLight = normalize(Vec3{0.1f, 1.0f, -0.15f});
     float value = 0.12f;

@@ -10,8 +10,8 @@ float floorPlane(Vec3 p, float height) { return p.y - height; }
 
 }  // namespace
 
-// A record turning once per clip under a lamp; the grooves catch the light in a
-// band that stays put while the label turns.
+// A record turning once per clip under a lamp, the camera swinging round the deck;
+// the grooves catch the light in a band that stays put while the label turns.
 float shadeRecord(float sx, float sy, float t) {
     const float spin = -tau * t;
     auto scene = [&](Vec3 p) {
@@ -23,7 +23,7 @@ float shadeRecord(float sx, float sy, float t) {
         const float post = sdCylinder(p - Vec3{armBase.x, 0.05f, armBase.z}, 0.09f, 0.1f);
         return std::min({deck, disc, spindle, arm, post, floorPlane(p, -0.45f)});
     };
-    const float orbit = 0.5f + 0.25f * t;
+    const float orbit = 0.45f + 0.45f * t;
     const Vec3 eye{3.1f * std::sin(orbit), 2.2f - 0.3f * t, -3.1f * std::cos(orbit)};
     const Ray ray = cameraRay(eye, {0.05f, -0.1f, 0}, 2.5f, sx, sy);
     const float hit = march(scene, ray, 14);
@@ -70,7 +70,7 @@ float shadeRecord(float sx, float sy, float t) {
 float shadeSpeaker(float sx, float sy, float t) {
     constexpr float coneRadius = 1.0f;    // to the inside of the surround, world units
     constexpr float capRadius = 0.3f;     // the dust cap
-    constexpr float excursion = 0.26f;    // how far the cone moves out at the peak
+    constexpr float excursion = 0.32f;    // how far the cone moves out at the peak
     const float pump = 0.5f - 0.5f * std::cos(tau * 2 * t);  // 0 rest .. 1 out, smooth
     // Depth of the paper behind the baffle at radius r: a cone, pushed out with the
     // pump, more in the middle than at the rim where the surround holds it.
