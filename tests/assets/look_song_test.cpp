@@ -1,12 +1,14 @@
 // The frames as the song shows them: on each of the 736 steps the play screen draws
 // frame frameSequence[step] at 256 x 128 through the dither filter. These tests draw
 // them the same way, with the game's own filter and table, and look at what the
-// player sees: how much of the song is the darkest colour, and whether every clip
-// moves enough to read as motion.
+// player sees: how much of the song is flat darkest grey (the greys 16 and 32, and
+// the smoothing between them, which the dither paints as one solid dark grey), and
+// whether every clip moves enough to read as motion.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "assetgen/common/png_writer.h"
@@ -85,9 +87,8 @@ protected:
     static void TearDownTestSuite() {
         delete shown;
         delete resampled;
-        resampled = nullptr;
         delete sequence;
-        shown = nullptr;
+        shown = resampled = nullptr;
         sequence = nullptr;
     }
     void SetUp() override {
@@ -129,9 +130,9 @@ protected:
     static inline Colour darkest = 0;
 };
 
-// Dark frames dither into one flat dark grey: across the song it stays under a third
+// Dark frames dither into one flat dark grey: across the song it covers at most 30%
 // of what is shown, and hardly any step is a mostly dark picture.
-TEST_F(SongThroughTheDither, TheDarkestColourStaysUnderAThirdOfTheSong) {
+TEST_F(SongThroughTheDither, TheDarkestGreyCoversAtMostThirtyPercentOfTheSong) {
     double sum = 0;
     int mostlyDark = 0;
     double pixels = 0;
@@ -144,8 +145,8 @@ TEST_F(SongThroughTheDither, TheDarkestColourStaysUnderAThirdOfTheSong) {
     const double songShare = sum / songSteps;
     std::printf("flat darkest grey: %.1f%% of the song's pixels, %d of %d steps over half; every dark pixel, "
                 "flat or in a pattern: %.1f%%\n", 100 * songShare, mostlyDark, songSteps, 100 * pixels / songSteps);
-    EXPECT_LE(songShare, 0.30) << "of all pixels shown across the song are the darkest colour";
-    EXPECT_LE(mostlyDark, 40) << "steps show a frame more than half of which is the darkest colour";
+    EXPECT_LE(songShare, 0.30) << "of all pixels shown across the song are flat darkest grey";
+    EXPECT_LE(mostlyDark, 40) << "steps show a frame more than half of which is flat darkest grey";
 }
 
 // The share of the band, within the box x0..x1-1, y0..y1-1, whose grey changes by
@@ -173,8 +174,8 @@ TEST_F(SongThroughTheDither, EveryClipMovesEnoughToRead) {
     }
 }
 
-// The speaker's cone, the clip the song shows most, pumps visibly: within the box it
-// fills, a typical step moves far more of it than the whole clip's least.
+// The speaker's cone, the clip the song shows most, pumps visibly: a typical step
+// moves a good part of the box the cone fills, twice the least asked of a whole frame.
 TEST_F(SongThroughTheDither, TheSpeakerConePumps) {
     const double typical = typicalStep(speakerRow, [](int f) {
         return movedShare((*resampled)[f], (*resampled)[f + 1], cone.x0, cone.y0, cone.x1, cone.y1);
