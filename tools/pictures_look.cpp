@@ -4,7 +4,9 @@
 // composed in the title's order and scaled 3x; and look_song_barsNN.png, the frames
 // in the order the song plays them, one bar of sixteen steps per row, eight bars per
 // file. It reads the PNGs and frameSequence.bin from the asset folder; the glyphs
-// come from the game's own loadGlyphs.
+// come from the game's own loadGlyphs. It also prints, per row of the sheet, how many
+// of the song's steps show it, its mean grey and its share of flat darkest grey as
+// shown, and those figures for the whole song.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -109,6 +111,60 @@ bool writeSong(const std::string& out, const std::vector<int>& sequence, const s
     return true;
 }
 
+// Whether the dither paints this grey as flat darkest grey (grey 16's colour at
+// every position of the pattern).
+bool flatDark(plk::Colour grey) {
+    const plk::Colour darkest = plk::DitherFilter(0, 0, plk::rgb(16, 16, 16), 0) & 0xFFFFFF;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            if ((plk::DitherFilter(x, y, grey, 0) & 0xFFFFFF) != darkest) return false;
+    return true;
+}
+
+// Per row: steps shown, mean grey and flat darkest share of the frames as drawn at
+// 256 x 128 (smoothed, before the dither); then the song's share and its steps over
+// half dark.
+void printFigures(const std::vector<int>& sequence, const std::vector<plk::ImageHandle>& frames,
+                  plk::ImageHandle canvas) {
+    std::vector<double> meanGrey(frameCount), darkShare(frameCount);
+    for (int n = 0; n < frameCount; ++n) {
+        plk::beginDrawing(plk::imageTarget(canvas));
+        plk::drawImage(frames[n], 0, 8, 2 * frameWidth, 2 * frameHeight);
+        double sum = 0;
+        int dark = 0;
+        for (int y = 0; y < 2 * frameHeight; ++y)
+            for (int x = 0; x < 2 * frameWidth; ++x) {
+                const plk::Colour c = plk::readPixel(x, 8 + y);
+                sum += c & 255;
+                dark += flatDark(c);
+            }
+        plk::endDrawing();
+        meanGrey[n] = sum / (4 * frameWidth * frameHeight);
+        darkShare[n] = double(dark) / (4 * frameWidth * frameHeight);
+    }
+    std::vector<int> steps(frameCount / framesAcross, 0);
+    double songDark = 0;
+    int overHalf = 0;
+    for (int frame : sequence) {
+        if (frame < 0 || frame >= frameCount) continue;
+        ++steps[frame / framesAcross];
+        songDark += darkShare[frame];
+        overHalf += darkShare[frame] > 0.5;
+    }
+    std::printf("row  steps  mean grey  flat darkest\n");
+    for (int row = 0; row < frameCount / framesAcross; ++row) {
+        double grey = 0, dark = 0;
+        for (int n = row * framesAcross; n < (row + 1) * framesAcross; ++n) {
+            grey += meanGrey[n] / framesAcross;
+            dark += darkShare[n] / framesAcross;
+        }
+        std::printf("%3d  %5d  %9.1f  %11.1f%%\n", row, steps[row], grey, 100 * dark);
+    }
+    if (!sequence.empty())
+        std::printf("song: %.1f%% flat darkest grey, %d of %zu steps over half\n", 100 * songDark / sequence.size(),
+                    overHalf, sequence.size());
+}
+
 bool writeTitle(const std::string& out, plk::ImageHandle frame0, plk::ImageHandle canvas) {
     plk::beginDrawing(plk::imageTarget(canvas));
     plk::setDrawingMode(plk::DrawPlain);
@@ -153,6 +209,7 @@ int main(int argc, char** argv) {
     const std::vector<int> sequence = readSequence(assets + "/frameSequence.bin");
     if (sequence.empty()) std::printf("pictures_look: no frameSequence.bin, no song strips\n");
     else ok = ok && writeSong(out, sequence, frames, canvas);
+    printFigures(sequence, frames, canvas);
     std::printf("pictures_look: %s\n", ok ? "wrote the contact sheet, the title and the song strips" : "failed");
     return ok ? 0 : 1;
 }

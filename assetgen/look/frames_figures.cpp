@@ -44,8 +44,8 @@ float shadeDancer(float sx, float sy, float t) {
     const Vec3 leftShoulder = chest + Vec3{-0.22f, -0.03f, 0}, rightShoulder = chest + Vec3{0.22f, -0.03f, 0};
     const Vec3 leftElbow = leftShoulder + Vec3{-0.18f - 0.1f * lift, -0.2f + 0.45f * lift, -0.05f};
     const Vec3 leftHand = leftElbow + Vec3{-0.05f - 0.1f * lift, -0.15f + 0.5f * lift, -0.1f};
-    const Vec3 rightElbow = rightShoulder + Vec3{0.18f - 0.1f * lift, -0.2f - 0.45f * lift + 0.25f, -0.05f};
-    const Vec3 rightHand = rightElbow + Vec3{0.2f, 0.3f - 0.45f * lift, -0.1f};
+    const Vec3 rightElbow = rightShoulder + Vec3{0.18f - 0.1f * lift, -0.05f - 0.4f * lift, -0.05f};
+    const Vec3 rightHand = rightElbow + Vec3{0.2f, 0.2f - 0.35f * lift, -0.1f};
     const float kneeUp = std::max(0.0f, std::sin(2 * a + 0.6f));
     const Vec3 leftFoot{-0.22f, 0.04f, 0.0f}, rightFoot{0.25f + 0.1f * sway, 0.04f + 0.25f * kneeUp, -0.1f * kneeUp};
     const Vec3 leftKnee = (hip + Vec3{-0.12f, 0, 0} + leftFoot) * 0.5f + Vec3{0, 0, -0.12f - bounce};
@@ -53,10 +53,10 @@ float shadeDancer(float sx, float sy, float t) {
     auto body = [&](Vec3 p) {
         float d = sdCapsule(p, hip, chest, 0.15f);
         d = smoothMin(d, sdSphere(p - head, 0.13f), 0.05f);
-        d = smoothMin(d, sdCapsule(p, leftShoulder, leftElbow, 0.055f), 0.04f);
-        d = std::min(d, sdCapsule(p, leftElbow, leftHand, 0.045f));
-        d = smoothMin(d, sdCapsule(p, rightShoulder, rightElbow, 0.055f), 0.04f);
-        d = std::min(d, sdCapsule(p, rightElbow, rightHand, 0.045f));
+        d = smoothMin(d, sdCapsule(p, leftShoulder, leftElbow, 0.07f), 0.04f);
+        d = std::min(d, sdCapsule(p, leftElbow, leftHand, 0.06f));
+        d = smoothMin(d, sdCapsule(p, rightShoulder, rightElbow, 0.07f), 0.04f);
+        d = std::min(d, sdCapsule(p, rightElbow, rightHand, 0.06f));
         d = smoothMin(d, sdCapsule(p, hip + Vec3{-0.1f, 0, 0}, leftKnee, 0.08f), 0.05f);
         d = std::min(d, sdCapsule(p, leftKnee, leftFoot, 0.065f));
         d = smoothMin(d, sdCapsule(p, hip + Vec3{0.1f, 0, 0}, rightKnee, 0.08f), 0.05f);
@@ -65,21 +65,24 @@ float shadeDancer(float sx, float sy, float t) {
     };
     auto scene = [&](Vec3 p) { return std::min(body(p), stage(p)); };
     const float orbit = -0.3f + 0.4f * t;
-    const Vec3 eye{3.4f * std::sin(orbit), 1.2f, -3.4f * std::cos(orbit)};
-    const Ray ray = cameraRay(eye, {0, 0.92f, 0}, 3.2f, sx, sy);
+    // Framed with room above the raised hand (up to about 2.5 high) and below the
+    // feet at every frame.
+    const Vec3 eye{3.5f * std::sin(orbit), 1.25f, -3.5f * std::cos(orbit)};
+    const Ray ray = cameraRay(eye, {0, 1.32f, 0}, 2.2f, sx, sy);
     const float hit = march(scene, ray, 14);
     const Vec3 toLight = normalize(Vec3{0.1f, 1.0f, -0.15f});
-    float value = 0.02f;
+    float value = 0.12f;
     if (hit > 0) {
         const Vec3 p = ray.origin + ray.direction * hit;
         const Vec3 n = surfaceNormal(scene, p);
         const bool isBody = body(p) < 0.01f;
-        const float albedo = isBody ? 0.75f : 0.35f * spotPool(p, 0, 0, 1.4f);
+        const float albedo = isBody ? 0.75f : 0.3f * (0.6f + spotPool(p, 0, 0, 1.4f));
         value = shadeSurface(scene, p, n, ray.direction, toLight, albedo, isBody ? 20.0f : 8.0f,
                              isBody ? 0.35f : 0.05f);
-        if (!isBody && p.z > 3.9f) value = 0.05f + 0.1f * std::exp(-p.x * p.x * 0.4f);  // back wall
+        // The back wall: a wash of light behind the dancer, so the figure stands out.
+        if (!isBody && p.z > 3.9f) value = 0.22f + 0.1f * std::exp(-(p.x * p.x * 0.15f + std::pow(p.y - 1.4f, 2.0f) * 0.2f));
     }
-    return value + 0.05f * beamHaze(ray, hit, 0, 0, 0.9f);
+    return value + 0.03f * beamHaze(ray, hit, 0, 0, 0.9f);
 }
 
 // Three balls bouncing out of step on a glossy stage floor, shadows racing under them.
@@ -102,27 +105,30 @@ float shadeBalls(float sx, float sy, float t) {
         for (int i = 0; i < 3; ++i) d = std::min(d, sdSphere(p - centres[i], balls[i].radius));
         return d;
     };
-    const Vec3 eye{-0.8f + 1.2f * t, 1.5f, -4.8f};
-    const Ray ray = cameraRay(eye, {0.1f, 0.9f, 0}, 2.7f, sx, sy);
+    const Vec3 eye{-0.8f + 1.2f * t, 1.1f, -4.4f};
+    const Ray ray = cameraRay(eye, {0.1f, 0.95f, 0}, 2.3f, sx, sy);
     const float hit = march(scene, ray, 40, 140);
     const Vec3 toLight = normalize(Vec3{-0.5f, 1.0f, -0.4f});
-    const float horizon = 0.04f;
+    // A lit backdrop far behind: a violet glow low down, so the balls stand out
+    // against it and the floor fades into it.
+    const float horizon = 0.24f + 0.22f * std::exp(-std::max(ray.direction.y + 0.05f, 0.0f) * 6.0f) *
+                                      std::exp(-ray.direction.x * ray.direction.x * 2.0f);
     if (hit < 0) return horizon;
     const Vec3 p = ray.origin + ray.direction * hit;
     const Vec3 n = surfaceNormal(scene, p);
     const bool floor = onFloor(p, hit);
     float value;
     if (floor) {
-        const float tiles = (int(std::floor(p.x)) + int(std::floor(p.z))) & 1 ? 0.12f : 0.2f;
+        const float tiles = (int(std::floor(p.x)) + int(std::floor(p.z))) & 1 ? 0.3f : 0.48f;
         value = shadeSurface(scene, p, n, ray.direction, toLight, tiles * spotPool(p, 0, 0.3f, 5), 40, 0.03f);
         // A soft reflection of the balls in the polished floor.
         const Ray mirror{p + Vec3{0, 0.01f, 0}, Vec3{ray.direction.x, -ray.direction.y, ray.direction.z}};
         const float seen = march(scene, mirror, 6, 60);
         if (seen > 0 && (mirror.origin + mirror.direction * seen).y > 0.02f) value += 0.12f;
     } else {
-        value = shadeSurface(scene, p, n, ray.direction, toLight, 0.8f, 50, 0.7f);
+        value = shadeSurface(scene, p, n, ray.direction, toLight, 0.85f, 50, 0.7f);
     }
-    return mix(horizon, value, fogKeep(hit, 0.14f));
+    return mix(horizon, value, fogKeep(hit, 0.1f));
 }
 
 // A sculpture of three nested rings turning on different axes, like a gyroscope.
@@ -139,16 +145,16 @@ float shadeKnot(float sx, float sy, float t) {
     const Vec3 eye{2.9f * std::sin(0.3f * t), 1.9f, -3.3f};
     const Ray ray = cameraRay(eye, {0, 1.15f, 0}, 2.6f, sx, sy);
     const float hit = march(scene, ray, 40, 140);
-    const float backdrop = 0.04f + 0.12f * clamp01(sy);
+    const float backdrop = 0.2f + 0.16f * clamp01(sy * 0.5f + 0.5f);
     if (hit < 0) return backdrop;
     const Vec3 p = ray.origin + ray.direction * hit;
     const Vec3 n = surfaceNormal(scene, p);
     const Vec3 toLight = normalize(Vec3{0.6f, 1.0f, -0.5f});
     const bool floor = onFloor(p, hit);
-    const float albedo = floor ? 0.3f * spotPool(p, 0, 0, 3) : 0.5f;
+    const float albedo = floor ? 0.4f * spotPool(p, 0, 0, 3) : 0.55f;
     const float value = shadeSurface(scene, p, n, ray.direction, toLight, albedo, floor ? 8.0f : 60.0f,
                                      floor ? 0.0f : 0.9f);
-    return mix(0.04f, value, fogKeep(hit, 0.12f));  // the haze is as dark as the room
+    return mix(0.2f, value, fogKeep(hit, 0.12f));  // the haze is as dim as the room
 }
 
 // Liquid blobs that drift, merge and part, lit from behind.
@@ -177,39 +183,54 @@ float shadeBlobs(float sx, float sy, float t) {
     return shadeSurface(scene, p, n, ray.direction, toLight, 0.35f, 70, 1.0f) + 0.6f * back;
 }
 
-// A crystal turning slowly over a dark floor, its facets flashing as they pass the light.
+// A cut crystal turning on a pedestal before a seamless studio backdrop. The backdrop
+// is a soft glow with no edge in it; the crystal's facets are each either a bright
+// flash of one of the studio lights or a dark mirror of the room, so the stone reads
+// as a clear, hard-edged shape against the mid-tone glow, and each facet flips as it
+// turns past a light.
 float shadeCrystal(float sx, float sy, float t) {
-    const float turn = tau * t * 0.25f;
+    constexpr float centreY = 1.15f;  // the crystal's middle above the floor, world units
+    const float turn = tau * (0.3f * t + 0.05f);
     auto crystal = [&](Vec3 p) {
-        constexpr float size = 0.85f;  // of the crystal, against its first drawing
-        const Vec3 q = rotateX(rotateY(p - Vec3{0, 1.1f, 0}, turn), 0.25f) * (1 / size);
-        const Vec3 a = absv(Vec3{q.x, q.y * 0.55f, q.z});
-        const float octa = (a.x + a.y + a.z - 0.75f) * 0.577f;
-        const float prism = std::max(std::max(a.x * 0.866f + a.z * 0.5f, a.z) - 0.45f, a.y - 0.62f);
-        return std::max(octa, prism) * size;
+        const Vec3 q = rotateZ(rotateY(p - Vec3{0, centreY, 0}, turn), 0.12f);
+        // A quartz point: six sides, and six facets meeting in a point on top.
+        float d = -1e9f;
+        for (int k = 0; k < 6; ++k) {
+            const float a = tau * k / 6;
+            const Vec3 side{std::cos(a), 0, std::sin(a)};
+            d = std::max(d, dot(q, side) - 0.4f);
+            d = std::max(d, dot(q, normalize(side + Vec3{0, 0.6f, 0})) - 0.52f);
+        }
+        return std::max(d, -q.y - 0.7f) * 0.9f;
     };
-    auto scene = [&](Vec3 p) { return std::min(crystal(p), p.y); };
-    const Vec3 eye{0.8f * std::sin(0.5f * t), 1.5f, -3.2f};
-    const Ray ray = cameraRay(eye, {0, 1.1f, 0}, 2.2f, sx, sy);
-    const float hit = march(scene, ray, 40, 140);
-    // A tall softbox behind: the crystal stands dark against it, its facets flashing.
-    const float backdrop = 0.04f + 0.5f * std::exp(-sx * sx * 1.5f) * clamp01(sy * 0.6f + 0.7f);
-    if (hit < 0) return backdrop;
+    auto pedestal = [](Vec3 p) { return sdRoundBox(p - Vec3{0, 0.0f, 0}, {0.8f, 0.48f, 0.8f}, 0.05f); };
+    auto scene = [&](Vec3 p) { return std::min(crystal(p), pedestal(p)); };
+    const float orbit = 0.35f * t - 0.2f;
+    const Vec3 eye{2.8f * std::sin(orbit), 1.6f, -2.8f * std::cos(orbit)};
+    const Ray ray = cameraRay(eye, {0, 1.1f, 0}, 2.0f, sx, sy);
+    // The backdrop: a glow brightest above the stone, falling off smoothly to every
+    // side; a function of the view direction only, so there is no floor line.
+    auto backdrop = [](Vec3 d) {
+        return 0.2f + 0.26f * std::exp(-(d.x * d.x * 2.5f + std::pow(d.y - 0.05f, 2.0f) * 6.0f));
+    };
+    const float hit = march(scene, ray, 12, 140);
+    if (hit < 0) return backdrop(ray.direction);
     const Vec3 p = ray.origin + ray.direction * hit;
     const Vec3 n = surfaceNormal(scene, p);
-    const Vec3 toLight = normalize(Vec3{-0.4f, 1.0f, -0.3f});
-    if (onFloor(p, hit)) {
-        // The floor: a pool of light and the crystal's shadow.
-        return mix(0.04f, shadeSurface(scene, p, n, ray.direction, toLight, 0.3f * spotPool(p, 0, 0.3f, 1.5f), 8, 0),
-                   fogKeep(hit, 0.08f));
+    if (pedestal(p) < 0.005f) {
+        // The pedestal: dark, with a lit top where the stone's shadow falls.
+        const Vec3 toLight = normalize(Vec3{-0.4f, 1.0f, -0.5f});
+        return 0.06f + shadeSurface(scene, p, n, ray.direction, toLight, n.y > 0.5f ? 0.55f : 0.1f, 20, 0.3f);
     }
-    // Facets: a reflection of the studio, the tall softbox behind and two more in front
-    // and to the side, so each facet flashes as it turns past one.
+    // The facets mirror the studio: three softboxes and the backdrop, dimmed.
     const Vec3 r = ray.direction - n * (2 * dot(ray.direction, n));
-    const float behind = r.z > 0.1f && r.y > -0.2f ? std::exp(-std::pow(r.x / r.z, 2.0f) * 1.5f) : 0.0f;
-    const float softboxes = std::pow(clamp01(dot(r, normalize(Vec3{-0.5f, 0.6f, -0.6f}))), 6.0f) +
-                            std::pow(clamp01(dot(r, normalize(Vec3{0.8f, 0.3f, -0.3f}))), 8.0f) + 0.25f * behind;
-    return shadeSurface(scene, p, n, ray.direction, toLight, 0.12f, 80, 0.8f) + 1.1f * softboxes;
+    auto box = [&](Vec3 at, float tightness) { return std::pow(clamp01(dot(r, normalize(at))), tightness); };
+    const float flash = 1.4f * box({-0.6f, 0.7f, -0.5f}, 5) + 1.1f * box({0.8f, 0.35f, -0.4f}, 6) +
+                        0.9f * box({0.1f, 0.9f, 0.6f}, 5) + 0.8f * box({-0.9f, -0.1f, 0.4f}, 6);
+    const float room = r.y > -0.2f ? 0.5f * backdrop(r) : 0.03f;  // the floor mirrors dark
+    // A bright rim where the facets turn away: the stone's outline against the glow.
+    const float rim = std::pow(1 - std::fabs(dot(n, ray.direction)), 4.0f);
+    return room + flash + 0.6f * rim;
 }
 
 // Piano keys going down and up in a running phrase, seen low along the keyboard
@@ -244,17 +265,18 @@ float shadePiano(float sx, float sy, float t) {
     const Vec3 eye{-0.5f + 0.3f * t, 0.75f, -0.9f};
     const Ray ray = cameraRay(eye, eye + Vec3{0.9f, -0.55f, 1.2f}, 1.8f, sx, sy, 0.12f);
     const float hit = march(scene, ray, 10);
-    const float backdrop = 0.03f;
+    // The room beyond the keyboard, lamplight from above falling off downwards.
+    const float backdrop = 0.16f + 0.1f * clamp01(sy * 0.5f + 0.5f);
     if (hit < 0) return backdrop;
     const Vec3 p = ray.origin + ray.direction * hit;
     const Vec3 n = surfaceNormal(scene, p);
     const Vec3 toLight = normalize(Vec3{-0.3f, 1.0f, -0.4f});
     const bool black = blackKeys(p) < 0.005f;
     const bool white = !black && whiteKeys(p) < 0.005f;
-    const float albedo = white ? 0.85f : (black ? 0.05f : 0.12f);
+    const float albedo = white ? 0.85f : (black ? 0.05f : 0.35f);  // the case: polished wood
     const float value = shadeSurface(scene, p, n, ray.direction, toLight, albedo, black ? 40.0f : 20.0f,
                                      black ? 0.6f : 0.2f, 3);
-    return mix(backdrop, value, fogKeep(hit, 0.25f));
+    return mix(backdrop, 1.5f * value + 0.04f, fogKeep(hit, 0.25f));
 }
 
 }  // namespace plk::gen

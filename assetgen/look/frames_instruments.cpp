@@ -10,8 +10,8 @@ float floorPlane(Vec3 p, float height) { return p.y - height; }
 
 }  // namespace
 
-// A record turning once per clip under a lamp; the grooves catch the light in a
-// band that stays put while the label turns.
+// A record turning once per clip under a lamp, the camera swinging round the deck;
+// the grooves catch the light in a band that stays put while the label turns.
 float shadeRecord(float sx, float sy, float t) {
     const float spin = -tau * t;
     auto scene = [&](Vec3 p) {
@@ -23,7 +23,7 @@ float shadeRecord(float sx, float sy, float t) {
         const float post = sdCylinder(p - Vec3{armBase.x, 0.05f, armBase.z}, 0.09f, 0.1f);
         return std::min({deck, disc, spindle, arm, post, floorPlane(p, -0.45f)});
     };
-    const float orbit = 0.5f + 0.25f * t;
+    const float orbit = 0.45f + 0.45f * t;
     const Vec3 eye{3.1f * std::sin(orbit), 2.2f - 0.3f * t, -3.1f * std::cos(orbit)};
     const Ray ray = cameraRay(eye, {0.05f, -0.1f, 0}, 2.5f, sx, sy);
     const float hit = march(scene, ray, 14);
@@ -63,86 +63,122 @@ float shadeRecord(float sx, float sy, float t) {
     return mix(backdrop, lit, fogKeep(hit, 0.05f));
 }
 
-// A speaker cone seen from the front and a little to the side: it pumps twice per
-// clip while the camera slides round it.
+// A big woofer in its cabinet, seen from a little to the left under a warm lamp:
+// the cone pumps out and back twice per clip (eight frames a pump, so the song can
+// rock between neighbouring frames), its paper flexing so the light slides across
+// it, while the camera creeps closer.
 float shadeSpeaker(float sx, float sy, float t) {
-    const float pump = std::pow(0.5f + 0.5f * std::sin(tau * 2 * t), 3.0f);  // 0 rest .. 1 out
-    auto coneDepth = [&](float r) {  // how far behind the front the paper lies at radius r
-        const float rest = 0.06f + 0.5f * (1 - std::max(r, 0.28f)) / 0.72f;
-        return rest - 0.2f * pump * (1 - r * r);
+    constexpr float coneRadius = 1.0f;    // to the inside of the surround, world units
+    constexpr float capRadius = 0.3f;     // the dust cap
+    constexpr float excursion = 0.32f;    // how far the cone moves out at the peak
+    const float pump = 0.5f - 0.5f * std::cos(tau * 2 * t);  // 0 rest .. 1 out, smooth
+    // Depth of the paper behind the baffle at radius r: a cone, pushed out with the
+    // pump, more in the middle than at the rim where the surround holds it.
+    auto coneDepth = [&](float r) {
+        const float rest = 0.08f + 0.42f * (coneRadius - std::max(r, capRadius)) / (coneRadius - capRadius);
+        return rest - excursion * pump * (1 - 0.75f * r * r);
     };
+    // The camera's right is the world's -x: the woofer stands left of the frame's
+    // middle, the tweeter and the cabinet's edge to the right, the lit wall beyond.
+    const Vec3 woofer{0.45f, -0.05f, 0};
+    const Vec3 tweeter{-1.2f, 0.6f, 0};
     auto scene = [&](Vec3 p) {
-        const float r = length2(p.x, p.y);
-        const float box = sdRoundBox(p - Vec3{0.4f, -0.1f, 0.7f}, {2.1f, 1.45f, 0.7f}, 0.1f);
-        const float panel = std::max(box, -(r - 1.0f));
-        const float tweeter = sdSphere(p - Vec3{1.75f, 0.85f, 0.05f}, 0.22f);
-        const float paper = std::max((coneDepth(r) - p.z) * 0.7f, r - 1.02f);
-        const float cap = sdSphere(p - Vec3{0, 0, coneDepth(0.28f) + 0.12f}, 0.3f);
-        const float surround = sdTorus(Vec3{p.x, p.z - 0.03f + 0.03f * pump, p.y}, 1.0f, 0.07f);
-        return std::min({panel, std::max(std::min(paper, cap), p.z - 1.2f), surround, tweeter});
+        const Vec3 q = p - woofer;
+        const float r = length2(q.x, q.y);
+        const float box = sdRoundBox(p - Vec3{1.0f, -0.2f, 0.7f}, {2.6f, 1.5f, 0.7f}, 0.1f);
+        const float baffle = std::max(box, -(r - coneRadius - 0.02f));
+        const float paper = std::max((coneDepth(r) - q.z) * 0.6f, r - coneRadius - 0.05f);
+        const float cap = sdSphere(q - Vec3{0, 0, coneDepth(capRadius) + 0.16f}, capRadius + 0.02f);
+        const float surround = sdTorus(Vec3{q.x, q.z - 0.02f + 0.06f * pump, q.y}, coneRadius + 0.03f, 0.08f);
+        const float dome = sdSphere(p - tweeter, 0.24f);
+        const float wall = 2.0f - p.z;  // the wall behind the cabinet
+        return std::min({baffle, std::max(std::min(paper, cap), q.z - 1.0f), surround, dome, wall});
     };
-    const float slide = -0.45f + 0.35f * t;
-    const Vec3 eye{3.6f * std::sin(slide), 0.7f, -3.6f * std::cos(slide)};
-    const Ray ray = cameraRay(eye, {0.3f, -0.1f, 0.2f}, 2.1f, sx, sy);
-    const float hit = march(scene, ray, 16);
-    // A wall behind with a pool of light, so the cabinet stands out from it.
-    const float backdrop = 0.04f + 0.16f * std::exp(-((sx - 1.2f) * (sx - 1.2f) + (sy - 0.2f) * (sy - 0.2f)) * 0.8f);
-    if (hit < 0) return backdrop;
+    const float creep = 2.55f - 0.2f * t;
+    const Vec3 eye{1.0f + 0.15f * t, 0.3f, -creep};
+    const Ray ray = cameraRay(eye, {0.05f, -0.05f, 0.3f}, 2.0f, sx, sy);
+    const float hit = march(scene, ray, 16, 128);
+    if (hit < 0) return 0.2f;
     const Vec3 p = ray.origin + ray.direction * hit;
     const Vec3 n = surfaceNormal(scene, p);
-    const Vec3 toLight = normalize(Vec3{-0.8f, 0.9f, -0.9f});
-    const float r = length2(p.x, p.y);
-    float albedo = 0.12f, spec = 0.15f, shine = 16;
-    if (r < 1.0f && p.z > 0.0f) {
-        albedo = 0.55f + 0.12f * std::sin(r * 34.0f);  // the paper's ridges
-        spec = 0.25f;
+    const Vec3 lamp{1.8f, 2.6f, -2.4f};  // a warm lamp above, on the frame's left
+    const Vec3 toLight = normalize(lamp - p);
+    const Vec3 q = p - woofer;
+    const float r = length2(q.x, q.y);
+    if (p.z > 1.95f) {
+        // The wall: a pool of light behind the cabinet's edge, so its edge stands out.
+        const float pool = std::exp(-(std::pow(p.x + 4.0f, 2.0f) * 0.1f + std::pow(p.y - 0.3f, 2.0f) * 0.3f));
+        return 0.18f + 0.75f * pool;
     }
-    if (r > 0.9f && r < 1.1f && p.z < 0.11f) albedo = 0.3f, spec = 0.6f, shine = 30;  // rubber surround
-    if (length(p - Vec3{1.75f, 0.85f, 0.05f}) < 0.24f) albedo = 0.5f, spec = 1.0f, shine = 60;
+    float albedo = 0.22f, spec = 0.2f, shine = 12;  // the cabinet's dark baffle
+    if (r < coneRadius + 0.01f && q.z > -0.3f) {
+        albedo = 0.62f + 0.1f * std::sin(r * 30.0f);  // the paper, with its ridges
+        spec = 0.35f, shine = 10;
+        if (length(q - Vec3{0, 0, coneDepth(capRadius) + 0.16f}) < capRadius + 0.04f) albedo = 0.8f, spec = 0.9f, shine = 40;
+    } else if (r < coneRadius + 0.14f && q.z < 0.12f) {
+        albedo = 0.3f, spec = 0.7f, shine = 30;  // the rubber surround
+    } else if (std::fabs(r - coneRadius - 0.2f) < 0.04f) {
+        albedo = 0.75f, spec = 1.0f, shine = 50;  // the metal trim ring
+    } else if (length(p - tweeter) < 0.26f) {
+        albedo = 0.6f, spec = 1.2f, shine = 60;
+    } else if (std::fabs(p.z) > 0.02f) {
+        albedo = 0.45f;  // the cabinet's side, lit edge on
+    }
     const float lit = shadeSurface(scene, p, n, ray.direction, toLight, albedo, shine, spec);
-    return mix(backdrop, lit, fogKeep(hit, 0.04f));
+    // A cool fill from the right keeps the shadowed side off black.
+    const float fill = 0.12f * std::max(0.0f, dot(n, normalize(Vec3{1.0f, 0.2f, -0.6f})));
+    return lit * 1.3f + fill + 0.05f;
 }
 
-// A ride cymbal struck at the start of the clip: its tilt rings out and dies down,
-// the highlight swinging across its lathe-cut rings.
+// A ride cymbal struck at the start of the clip, seen low across its face against a
+// warm backlight: it rocks on its stand and slowly settles, a broad bow of light
+// sweeping over the lathe-cut rings of its bronze, its dark rim standing out against
+// the glow behind.
 float shadeCymbal(float sx, float sy, float t) {
-    const float ring = std::exp(-2.2f * t);
-    const float tiltX = 0.25f + 0.28f * ring * std::sin(tau * 2.5f * t + 1.0f);
-    const float tiltZ = 0.2f * ring * std::cos(tau * 2.5f * t);
-    const float stickSwing = std::exp(-12.0f * t) * 0.9f;  // lifting away after the hit
+    constexpr float radius = 1.6f;  // world units
+    const float ring = std::exp(-1.3f * t);
+    const float tiltX = 0.3f + 0.3f * ring * std::sin(tau * 2.0f * t + 1.0f);
+    const float tiltZ = 0.22f * ring * std::cos(tau * 2.0f * t);
+    const float stickSwing = std::exp(-10.0f * t) * 0.9f;  // lifting away after the hit
     auto toCymbal = [&](Vec3 p) { return rotateZ(rotateX(p - Vec3{0, 0.4f, 0}, tiltX), tiltZ); };
     auto scene = [&](Vec3 p) {
         const Vec3 q = toCymbal(p);
         const float r = length2(q.x, q.z);
-        const float bell = r < 0.3f ? 0.12f * (1 - r / 0.3f) * (1 - r / 0.3f) : 0.0f;
-        const float profile = q.y - (0.09f * (1 - r / 1.6f) + bell);
-        const float plate = std::max(std::fabs(profile) - 0.012f, r - 1.6f);
-        const float stand = sdCapsule(p, {0, -2.5f, 0}, {0, 0.4f, 0}, 0.04f);
-        const Vec3 tip = Vec3{1.1f, 0.55f + stickSwing, -0.5f};
-        const float stick = sdCapsule(p, tip, tip + normalize(Vec3{1.0f, 0.5f + stickSwing, -0.6f}) * 2.0f, 0.035f);
-        return std::min({plate * 0.8f, stand, stick});
+        const float bell = r < 0.35f ? 0.16f * (1 - r / 0.35f) * (1 - r / 0.35f) : 0.0f;
+        const float profile = q.y - (0.12f * (1 - r / radius) + bell);
+        const float plate = std::max(std::fabs(profile) - 0.015f, r - radius);
+        const float stand = sdCapsule(p, {0, -2.5f, 0}, {0, 0.4f, 0}, 0.05f);
+        const float nut = sdCylinder(toCymbal(p) - Vec3{0, 0.3f, 0}, 0.07f, 0.06f);
+        const Vec3 tip = Vec3{1.15f, 0.6f + stickSwing, -0.55f};
+        const float stick = sdCapsule(p, tip, tip + normalize(Vec3{1.0f, 0.45f + stickSwing, -0.6f}) * 2.0f, 0.04f);
+        return std::min({plate * 0.8f, stand, nut, stick});
     };
-    const Vec3 eye{-0.6f + 0.5f * t, 1.1f, -3.6f};
-    const Ray ray = cameraRay(eye, {0.1f, 0.25f, 0}, 2.3f, sx, sy);
+    const Vec3 eye{-0.5f + 0.4f * t, 0.95f, -3.3f};
+    const Ray ray = cameraRay(eye, {0.1f, 0.3f, 0}, 2.1f, sx, sy);
     const float hit = march(scene, ray, 14, 128);
-    const float backdrop = 0.04f + 0.08f * std::exp(-length2(sx + 1.0f, sy - 0.5f));
+    // A warm lamp behind and above, glowing through haze: the cymbal's edge and the
+    // stand show dark against it.
+    const float backdrop = 0.13f + 0.42f * std::exp(-(std::pow(sx - 0.7f, 2.0f) * 0.45f + std::pow(sy - 0.35f, 2.0f) * 1.6f));
     if (hit < 0) return backdrop;
     const Vec3 p = ray.origin + ray.direction * hit;
     const Vec3 n = surfaceNormal(scene, p);
-    const Vec3 toLight = normalize(Vec3{-0.4f, 1.0f, -0.5f});
+    const Vec3 toLight = normalize(Vec3{-0.5f, 1.0f, -0.6f});
     const Vec3 q = toCymbal(p);
     const float r = length2(q.x, q.z);
-    float albedo = 0.25f, spec = 0.3f, sheen = 0;
-    if (r < 1.62f && std::fabs(q.y) < 0.25f) {
-        albedo = 0.07f;
-        spec = 0.9f;
-        // Lathe rings: a bright bow of light across the rings facing the lamp.
+    if (r < radius + 0.02f && std::fabs(q.y) < 0.35f) {
+        // Bronze: a soft diffuse sheen, the lathe rings in broad bands, and the bow of
+        // light across the rings that face the lamp.
+        const float bands = 0.88f + 0.12f * std::sin(r * 38.0f);
         const Vec3 radial = normalize(rotateX(Vec3{q.x, 0, q.z}, -tiltX));
         const Vec3 halfway = normalize(toLight + normalize(eye - p));
-        sheen = std::pow(std::fabs(dot(radial, halfway)), 24.0f) * (0.6f + 0.4f * std::sin(r * 140.0f)) * 1.2f;
+        const float bow = std::pow(std::fabs(dot(radial, halfway)), 6.0f) * bands * 1.8f;
+        const float top = dot(n, Vec3{0, 1, 0}) * dot(ray.direction, Vec3{0, 1, 0}) < 0 ? 1.0f : 0.35f;  // underside in shade
+        const float edge = r > radius - 0.06f ? 0.35f : 1.0f;  // the darker turned rim
+        return (shadeSurface(scene, p, n, ray.direction, toLight, 0.45f * bands, 30, 0.5f) * top + bow) * edge;
     }
-    const float lit = shadeSurface(scene, p, n, ray.direction, toLight, albedo, 90, spec) + sheen;
-    return mix(backdrop, lit, fogKeep(hit, 0.05f));
+    // The stand, the wing nut and the stick: dark metal and pale wood.
+    const bool wood = p.x > 1.0f && p.y > 0.45f;
+    return shadeSurface(scene, p, n, ray.direction, toLight, wood ? 0.6f : 0.15f, 40, wood ? 0.2f : 0.8f);
 }
 
 // A snare drum under a spotlight: the stick comes down twice, and each hit sends a

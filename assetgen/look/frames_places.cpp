@@ -65,8 +65,10 @@ float shadeCity(float sx, float sy, float t) {
     const Vec3 eye{-0.2f + 0.1f * t, 0.55f + 0.1f * t, t * 0.45f};
     const Ray ray = cameraRay(eye, eye + Vec3{0.06f, 0.08f, 1}, 2.1f, sx, sy, 0.05f);
     const float hit = march(scene, ray, 40, 140);
-    const float skyGlow = 0.08f + 0.5f * std::exp(-std::max(ray.direction.y, 0.0f) * 7.0f) *
-                                      std::exp(-ray.direction.x * ray.direction.x * 30.0f);
+    // The city's glow in the sky, strongest down the avenue: the towers stand dark
+    // against it.
+    const float skyGlow = 0.22f + 0.5f * std::exp(-std::max(ray.direction.y, 0.0f) * 5.0f) *
+                                      std::exp(-ray.direction.x * ray.direction.x * 12.0f);
     if (hit < 0) return skyGlow;
     const Vec3 p = ray.origin + ray.direction * hit;
     float value = 0.04f;
@@ -78,7 +80,7 @@ float shadeCity(float sx, float sy, float t) {
     if (onFloor(p, hit)) {
         const float pool = std::exp(-(lampZ * lampZ + std::pow(std::fabs(p.x) - avenue + 0.2f, 2.0f)) * 4.0f);
         const float laneMark = std::fabs(p.x) < 0.03f && std::fmod(p.z + 100, 0.6f) < 0.3f ? 0.25f : 0.0f;
-        value = 0.05f + 0.45f * pool + laneMark;
+        value = 0.16f + 0.5f * pool + laneMark;
     } else if (onTower) {
         // The facade facing the avenue: a grid of windows, some lit, a few changing.
         const float u = (p.z - k * block) / block * 5.0f, v = p.y * 5.0f;
@@ -87,12 +89,12 @@ float shadeCity(float sx, float sy, float t) {
         const std::uint32_t id = std::uint32_t(k * 92821 + side * 68917 + column * 131 + floor * 7);
         const bool lit = hashUnit(id) < 0.42f + 0.04f * std::sin(tau * t + float(id % 11));
         const float face = std::fabs(std::fabs(p.x) - avenue) < 0.02f ? 1.0f : 0.35f;
-        value = inWindow ? (lit ? 0.9f * face : 0.06f) : 0.08f * face;
+        value = inWindow ? (lit ? 0.95f * face : 0.14f) : 0.22f * face;
     } else {
-        value = 0.12f;
+        value = 0.16f;
     }
     value += lampHead * 2.0f;
-    const float keep = fogKeep(hit, 0.09f);
+    const float keep = fogKeep(hit, 0.12f);
     return value * keep + (1 - keep) * skyGlow;
 }
 
@@ -117,7 +119,8 @@ float shadeEqualiser(float sx, float sy, float t) {
     const Vec3 eye{-0.3f + 0.45f * t, 0.9f, -3.0f};
     const Ray ray = cameraRay(eye, eye + Vec3{0.25f, -0.08f, 3}, 2.0f, sx, sy);
     const float hit = march(scene, ray, 20, 160);
-    const float backdrop = 0.03f;
+    // A glowing wall far behind the bars, brightest just above the floor.
+    const float backdrop = 0.2f + 0.25f * std::exp(-std::max(ray.direction.y + 0.02f, 0.0f) * 5.0f);
     if (hit < 0) return backdrop;
     Vec3 p = ray.origin + ray.direction * hit;
     float value = 0;
@@ -126,8 +129,8 @@ float shadeEqualiser(float sx, float sy, float t) {
         // The glossy floor mirrors the bars, dimmed.
         const Ray mirror{p + Vec3{0, 0.005f, 0}, Vec3{ray.direction.x, -ray.direction.y, ray.direction.z}};
         const float again = march(scene, mirror, 8, 80);
-        value = 0.04f;
-        if (again < 0) return value;
+        value = 0.12f;
+        if (again < 0) return value + 0.2f * (backdrop - 0.2f);
         p = mirror.origin + mirror.direction * again;
         if (onFloor(p, again)) return value;
         reflected = 0.35f;

@@ -26,16 +26,20 @@ constexpr float highPercentile = 0.985f;           // clip brightness mapped to 
 constexpr int greyCount = 15;
 constexpr float highlightRolloff = 0.4f;           // how softly the brightest lights clip                      // greys 16, 32, ..., 240
 
-// Row by row; the song's sequence plays the speaker (row 2) and the dancer (row 13)
-// the most, rocking between their neighbouring frames.
+// Row by row. The strongest clips stand on the rows the song's sequence shows most
+// (steps per row: 2 174, 0 82, 13 71, 7 55, 6 48, 5 34, 15 34, 10 33, 3 32, 8 32,
+// 12 31, 11 27, 14 26, 4 25, 1 16, 9 16). Row 0 is the cloud, which the title and the
+// song's first and last bars show; the speaker (row 2), the struck cymbal (row 7) and
+// the dancer (row 13) pump, ring and bounce, which suits the rows where the sequence
+// rocks between neighbouring frames.
 constexpr ClipShader clipShaders[clipCount] = {
-    shadeCloud, shadeRecord, shadeSpeaker, shadeCrystal, shadeWaves,   shadeCity,
-    shadeTunnel, shadeCymbal, shadeHills,  shadeKnot,    shadeBalls,   shadePiano,
-    shadeBlobs, shadeDancer, shadeDrum,    shadeEqualiser};
+    shadeCloud, shadeHills, shadeSpeaker, shadeCrystal, shadeWaves,   shadeCity,
+    shadeTunnel, shadeCymbal, shadeRecord, shadeKnot,   shadeBalls,   shadePiano,
+    shadeBlobs, shadeDancer, shadeEqualiser, shadeDrum};
 
 // Samples per pixel on a side, per row: the soft, costly clips (cloud, hills, piano)
 // take 2 x 2, the crisp ones 3 x 3.
-constexpr int clipSupersample[clipCount] = {2, 3, 3, 3, 3, 3, 3, 3, 2, 3, 3, 2, 3, 3, 3, 3};
+constexpr int clipSupersample[clipCount] = {2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 2, 3, 3, 3, 3};
 
 using Frame = std::vector<float>;  // frameWidth x frameHeight brightnesses
 

@@ -21,7 +21,7 @@ PngPicture makeDitherPalette();
 PngPicture makeFrameSheet(int threads);
 PngPicture makeTitleLogo();
 PngPicture makeCreditCaption();
-// The window icon at size x size pixels (48, 32 or 16).
+// The icon at size x size pixels: 256, 128, 64, 48 (also the window icon), 32 or 16.
 PngPicture makeIcon(int size);
 
 }  // namespace plk::gen

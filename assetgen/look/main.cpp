@@ -43,6 +43,10 @@ int main(int argc, char** argv) {
     ok &= writeTimed(folder, "ditherPalette.png", plk::gen::makeDitherPalette(), start);
     ok &= writeTimed(folder, "titleLogo.png", plk::gen::makeTitleLogo(), start);
     ok &= writeTimed(folder, "creditCaption.png", plk::gen::makeCreditCaption(), start);
+    // The desktop icons, largest first; the 48 is also the window icon.
+    ok &= writeTimed(folder, "icon256.png", plk::gen::makeIcon(256), start);
+    ok &= writeTimed(folder, "icon128.png", plk::gen::makeIcon(128), start);
+    ok &= writeTimed(folder, "icon64.png", plk::gen::makeIcon(64), start);
     ok &= writeTimed(folder, "icon48.png", plk::gen::makeIcon(48), start);
     ok &= writeTimed(folder, "icon32.png", plk::gen::makeIcon(32), start);
     ok &= writeTimed(folder, "icon16.png", plk::gen::makeIcon(16), start);

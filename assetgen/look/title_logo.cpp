@@ -2,6 +2,7 @@
 // a drop shadow, smoothed with the greys between. It is shown at twice its size
 // through the dither, where white turns amber, the edge dark grey and the smoothing
 // violet and magenta.
+#include <cmath>
 #include <vector>
 
 #include "assetgen/look/frames_math.h"
@@ -19,6 +20,7 @@ constexpr float letterHeight = 20.0f;            // cap height, pixels
 constexpr int fillGrey = 15;                     // grey 240: the letters
 constexpr int shadeGrey = 12;                    // grey 192: the letters' lower edge
 constexpr int edgeGrey = 2;                      // grey 32: the outline
+constexpr float backingClosing = 3.5f;           // notches narrower than twice this are filled, pixels
 
 struct Segment {
     float x0, y0, x1, y1;
@@ -106,6 +108,36 @@ float logoDistance(const std::vector<Placed>& placed, float x, float y) {
     return d;
 }
 
+// Fills the notches of the dark backing where the two lines of lettering nearly meet:
+// a morphological closing (grow by `backingClosing`, then shrink by as much) of the
+// covered pixels; what it adds takes the outline's grey. Without it the picture
+// behind would show through the narrow gaps as splinters.
+void closeBacking(PngPicture& logo) {
+    const int reach = int(std::ceil(backingClosing));
+    auto within = [&](const std::vector<bool>& mask, int x, int y, bool want) {
+        // Whether some pixel of `mask` equal to `want` lies within the closing's disc.
+        for (int dy = -reach; dy <= reach; ++dy)
+            for (int dx = -reach; dx <= reach; ++dx) {
+                if (dx * dx + dy * dy > backingClosing * backingClosing) continue;
+                const int nx = x + dx, ny = y + dy;
+                const bool value = nx >= 0 && ny >= 0 && nx < logoWidth && ny < logoHeight
+                                       ? mask[std::size_t(ny) * logoWidth + nx]
+                                       : false;
+                if (value == want) return true;
+            }
+        return false;
+    };
+    std::vector<bool> covered(std::size_t(logoWidth) * logoHeight), grown(covered.size());
+    for (std::size_t i = 0; i < covered.size(); ++i) covered[i] = logo.pixels[i] != 0;
+    for (int y = 0; y < logoHeight; ++y)
+        for (int x = 0; x < logoWidth; ++x) grown[std::size_t(y) * logoWidth + x] = within(covered, x, y, true);
+    for (int y = 0; y < logoHeight; ++y)
+        for (int x = 0; x < logoWidth; ++x) {
+            const std::size_t i = std::size_t(y) * logoWidth + x;
+            if (!covered[i] && !within(grown, x, y, false)) logo.pixels[i] = edgeGrey;
+        }
+}
+
 }  // namespace
 
 PngPicture makeTitleLogo() {
@@ -137,6 +169,7 @@ PngPicture makeTitleLogo() {
             const int grey = covered < 0.35f ? 0 : std::max(1, int(std::lround(value)));
             logo.pixels[std::size_t(y) * logoWidth + x] = static_cast<std::uint8_t>(std::clamp(grey, 0, 15));
         }
+    closeBacking(logo);
     return logo;
 }
 

@@ -22,7 +22,8 @@ TEST(LookGenerator, SameSourceGivesTheSameBytes) {
     const std::string command = "'" + generator + "' '" + folder.string() + "' > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     for (const char* name : {"fontSheet.png", "ditherPalette.png", "frameSheet.png", "titleLogo.png",
-                             "creditCaption.png", "icon48.png", "icon32.png", "icon16.png"}) {
+                             "creditCaption.png", "icon256.png", "icon128.png", "icon64.png", "icon48.png",
+                             "icon32.png", "icon16.png"}) {
         const auto again = readFileBytes((folder / name).string());
         EXPECT_FALSE(again.empty()) << name;
         EXPECT_TRUE(again == readFileBytes(lookAssetPath(name))) << name << " differs from the build's";

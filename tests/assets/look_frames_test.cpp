@@ -126,6 +126,19 @@ TEST_F(FrameSheet, TheCloudIsBright) {
     EXPECT_GT(mean, 96.0) << "a bright cloud, not a dark sky";
 }
 
+// The dancer (row 13) stays inside the frame: no lit part of the figure (head, raised
+// hand) touches the top rows of any of its frames, where the backdrop is only a dim
+// wash.
+TEST_F(FrameSheet, TheDancerStaysInsideTheFrame) {
+    constexpr int dancerRow = 13;
+    constexpr int margin = 4;       // rows at the top kept clear of the figure
+    constexpr int figureGrey = 160;  // the lit figure; the wall up there stays far below
+    for (int f = dancerRow * framesPerRow; f < (dancerRow + 1) * framesPerRow; ++f)
+        for (int y = 0; y < margin; ++y)
+            for (int x = 0; x < frameWidth; ++x)
+                ASSERT_LT(grey(f, x, y), figureGrey) << "frame " << f << " cuts the figure off at " << x << "," << y;
+}
+
 // The sixteen patterns, rows y mod 4 = 0..3, each row the colour indices for
 // x mod 4 = 0..3.
 const char* const ditherPatterns[16][4] = {
