@@ -33,13 +33,21 @@ const int idleKeys[] = {letterKey, spaceKey, leftAltKey, returnKey};
 // (-63), the window's end after phase 64.
 const int edges[] = {-64, -63, -62, 0, 63, 64, 65, 66};
 
-// The styles a game can be played in; each game draws one of each.
-const double beatChances[] = {0.0, 0.5, 0.8, 0.95, 1.0, 1.0, 1.0};
-const int spreads[] = {20, 40, 40, 60, 80};     // phase units
-const double strays[] = {0.0, 0.0, 0.01, 0.05};
-const double seconds[] = {0.0, 0.05, 0.2};
-const int paces[] = {0, 3, 3, 4, 4, 5};         // frames per step; 0: 60 Hz
-const double stalls[] = {0.0, 0.002, 0.01};
+// The players a game can have: from one who hits every beat cleanly to one who never
+// presses; the pace of the frames is drawn apart from them.
+const PlayStyle styles[] = {
+    // beat, spread, edge, stray, second, false, hold, pace, stall
+    {1.0, 30, 0.0, 0.0, 0.0, 0.0, 2, 0, 0.0, 0.0},        // clean: every beat, the song's end
+    {1.0, 30, 0.0, 0.0, 0.0, 0.0, 2, 0, 0.0, 0.0},
+    {0.97, 50, 0.12, 0.01, 0.05, 0.05, 20, 0, 0.002, 0.0},  // good, with a slip now and then
+    {1.0, 40, 0.12, 0.0, 0.05, 0.05, 20, 0, 0.002, 0.0},
+    {0.95, 60, 0.12, 0.01, 0.05, 0.05, 20, 0, 0.01, 0.0},
+    {0.8, 80, 0.12, 0.05, 0.2, 0.1, 20, 0, 0.01, 0.0},      // sloppy
+    {0.5, 80, 0.12, 0.05, 0.2, 0.1, 20, 0, 0.002, 0.0},
+    {0.0, 0, 0.0, 0.01, 0.0, 0.1, 20, 0, 0.0, 0.0},         // idle: the energy runs out
+};
+const int paces[] = {0, 3, 3, 4, 4, 5};  // frames per step; 0: 60 Hz
+constexpr double quitChance = 0.08;      // a game during which the run is ended
 
 template <typename T, std::size_t N>
 const T& pick(Random& r, const T (&choices)[N]) {
@@ -58,7 +66,7 @@ int aimAt(int step, int offset) {
 
 int aimOffset(Player& p) {
     // Now and then exactly on an edge of the window, or of the early quarter.
-    if (chance(p.random, 0.12)) return pick(p.random, edges);
+    if (chance(p.random, p.style.edgeChance)) return pick(p.random, edges);
     return randomBetween(p.random, -p.style.aimSpread, p.style.aimSpread);
 }
 
@@ -89,35 +97,56 @@ void tapKey(Player& p, PlayerFrame& f, int code) {
     f.keys.push_back({code, p.keyDown[code] ? Touch::Repress : Touch::Tap});
 }
 
-// One press with a hand: a play key tapped or held, a mouse button clicked or held,
-// sometimes two at once, sometimes a click outside the window that must count for nothing.
+int freePlayKey(Player& p) {
+    int code = pick(p.random, playKeys);
+    for (int tries = 0; p.keyDown[code] && tries < 4; ++tries) code = pick(p.random, playKeys);
+    return code;
+}
+
+// A move that looks like a press and must count for nothing: a click outside the
+// window, a held key let go and pressed again within one frame, a click on a button
+// already held.
+void falsePress(Player& p, PlayerFrame& f) {
+    switch (randomBelow(p.random, 3)) {
+        case 0:
+            movePointer(p, f, false);
+            f.buttons.push_back({randomBetween(p.random, leftButton, rightButton), Touch::Tap});
+            break;
+        case 1: tapKey(p, f, pick(p.random, playKeys)); break;
+        default: f.buttons.push_back({randomBetween(p.random, leftButton, rightButton), Touch::Tap}); break;
+    }
+}
+
+// One press with a hand: a play key tapped or held, a mouse button clicked or held
+// inside the window, sometimes a key and a click together.
 void press(Player& p, PlayerFrame& f) {
+    if (chance(p.random, p.style.trickChance)) {
+        falsePress(p, f);
+        return;
+    }
     const int kind = randomBelow(p.random, 100);
-    if (kind < 60) {
-        const int code = pick(p.random, playKeys);
+    if (kind < 62) {
+        const int code = freePlayKey(p);
         if (p.keyDown[code] || chance(p.random, 0.4)) {
             tapKey(p, f, code);  // on a held key: up and down within the frame
         } else {
-            holdKey(p, f, code, randomBetween(p.random, 1, 20));
+            holdKey(p, f, code, randomBetween(p.random, 1, p.style.longestHold));
         }
-    } else if (kind < 92) {
-        const int button = randomBetween(p.random, leftButton, rightButton);
+    } else if (kind < 95) {
+        int button = randomBetween(p.random, leftButton, rightButton);
+        if (p.buttonDown[button]) button = leftButton + rightButton - button;
         if (!p.pointerInside || chance(p.random, 0.1)) movePointer(p, f, true);
         if (p.buttonDown[button] || chance(p.random, 0.5)) {
             f.buttons.push_back({button, Touch::Tap});
         } else {
             f.buttons.push_back({button, Touch::Press});
             p.buttonDown[button] = true;
-            p.buttonHold[button] = randomBetween(p.random, 1, 10);
+            p.buttonHold[button] = randomBetween(p.random, 1, p.style.longestHold);
         }
-    } else if (kind < 96) {
-        movePointer(p, f, false);
-        f.buttons.push_back({randomBetween(p.random, leftButton, rightButton), Touch::Tap});
     } else {
-        // A key and a click together.
         if (!p.pointerInside) movePointer(p, f, true);
         f.buttons.push_back({leftButton, Touch::Tap});
-        tapKey(p, f, pick(p.random, playKeys));
+        tapKey(p, f, freePlayKey(p));
     }
 }
 
@@ -202,13 +231,9 @@ Player newPlayer(std::uint64_t seed) {
 
 void planGame(Player& p) {
     Random& r = p.random;
-    p.style.beatChance = pick(r, beatChances);
-    p.style.aimSpread = pick(r, spreads);
-    p.style.strayChance = pick(r, strays);
-    p.style.secondChance = pick(r, seconds);
+    p.style = pick(r, styles);
     p.style.framesPerStep = pick(r, paces);
-    p.style.stallChance = pick(r, stalls);
-    p.style.quitChance = 0.08;
+    p.style.quitChance = quitChance;
 
     p.aims.clear();
     p.nextAim = 0;

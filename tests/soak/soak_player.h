@@ -47,8 +47,11 @@ struct PlayerFrame {
 struct PlayStyle {
     double beatChance;      // a press is aimed at a beat with this chance
     int aimSpread;          // phase units of the usual aim around the beat
+    double edgeChance;      // an aim exactly on an edge of the window instead
     double strayChance;     // a press at a random moment, per step
     double secondChance;    // a second press soon after an aimed one
+    double trickChance;     // a press that must count for nothing, instead of a press
+    int longestHold;        // frames a key or button may stay down after a press
     int framesPerStep;      // the usual pacing: 0 for 60 Hz, else frames per step
     double stallChance;     // a stall of several steps, per frame
     double quitChance;      // the run is to end during this game (Escape or close)
