@@ -178,7 +178,11 @@ TEST_F(Soak, GamesAgreeWithTheReferenceModel) {
         if (before != PlayScreen && model.state == PlayScreen) planGame(player);
         if (before == PlayScreen && model.state != PlayScreen) {
             ++fig.games;
-            model.outcome == SongEnded ? ++fig.songEnds : ++fig.gameOvers;
+            if (model.outcome == SongEnded) {
+                ++fig.songEnds;
+            } else {
+                ++fig.gameOvers;
+            }
             fig.scoreSum += finalScore(model);
             fig.bestScore = std::max(fig.bestScore, finalScore(model));
             if (fig.games >= flatFromGame && !model.fullscreen) {
