@@ -3,6 +3,7 @@
 // only shows that game and model agree; these show that the model reads the rules.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,9 @@ struct PressCase {
     std::vector<Moment> frames;
     int hits, energy;  // once step 136 has passed
 };
+
+// Failures name the case, not its bytes.
+void PrintTo(const PressCase& c, std::ostream* out) { *out << c.name; }
 
 class ModelPress : public ::testing::TestWithParam<PressCase> {};
 
