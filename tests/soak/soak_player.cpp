@@ -177,7 +177,10 @@ int playAudio(Player& p, const Model& m, bool& pressNow) {
     const bool aimNear = p.nextAim < p.aims.size() && p.aims[p.nextAim] < m.songPosition + 3 * stepFrames;
     if (quiet && !aimNear) frames = randomBetween(p.random, stepFrames / 2, 2 * stepFrames);
     const bool stall = chance(p.random, s.stallChance);
-    if (stall) frames = randomBetween(p.random, stepFrames * 3 / 2, stepFrames * 16);
+    if (stall) {
+        frames = randomBetween(p.random, stepFrames * 3 / 2, stepFrames * 16);
+        ++p.stalls;
+    }
 
     const int reached = m.songPosition + frames;
     pressNow = false;

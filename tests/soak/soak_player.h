@@ -69,6 +69,7 @@ struct Player {
     bool pointerInside = false;
     int quitAtFrame = -1;        // frame of the game at which to try to end the run
     int framesInGame = 0;
+    long stalls = 0;             // stalls played so far, for the figures
 };
 
 // A player with its own seed, hands off every key.

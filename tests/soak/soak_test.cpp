@@ -90,6 +90,7 @@ struct Figures {
     int cutByQuit = 0;       // games ended by closing the window or Escape
     int runs = 1;            // processes, counting the first
     long long frames = 0;
+    int modeChanges = 0;     // between the window and full screen
     int bestScore = 0;
     long long scoreSum = 0;
     long flatBase = -1;      // live heap at the first windowed game end from game 10 on
@@ -159,7 +160,9 @@ TEST_F(Soak, GamesAgreeWithTheReferenceModel) {
         const FrameInput input = applyPlayerFrame(devices, move);
         const bool quit = runMainFrame();
         const ModelState before = model.state;
+        const bool wasFullscreen = model.fullscreen;
         runModelFrame(model, input);
+        if (model.fullscreen != wasFullscreen) ++fig.modeChanges;
         ++fig.frames;
 
         const Shown game = shownByGame(quit, buzzBase);
@@ -216,6 +219,8 @@ TEST_F(Soak, GamesAgreeWithTheReferenceModel) {
                 "%lld frames, %.1f s, %.2f games/s; mean score %.1f, best %d\n",
                 seed, fig.games, fig.songEnds, fig.gameOvers, fig.cutByQuit, fig.runs, fig.frames, seconds,
                 fig.games / seconds, static_cast<double>(fig.scoreSum) / fig.games, fig.bestScore);
+    std::printf("soak seed %d: %d display mode changes, %ld stalls of 0.3 to 3.2 s\n", seed, fig.modeChanges,
+                player.stalls);
     std::printf("soak seed %d: live heap %ld bytes at game %d, %ld bytes at game %d\n", seed, fig.flatBase,
                 fig.flatBaseGame, fig.flatLast, fig.flatLastGame);
     if (fig.flatBase >= 0) {
