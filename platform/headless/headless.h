@@ -25,12 +25,19 @@ int headlessScreenHeight();
 int headlessPresentCount();
 // The frame buffer sprite's own 256 x 144 pixels (empty when there is no sprite 0).
 const std::vector<Colour>& headlessSpritePixels(int sprite);
+// Whether clearScreen, drawSprite and presentFrame build the screen's pixels; on after a
+// reset. A test speed-up for long runs that never read the presented screen: off, the
+// scaled copy is not made (frames are still counted). Called by the soak.
+void headlessBuildScreen(bool build);
 
 // Sound: mixes `frames` sample frames on the stand-in device, as if the sound card had
 // played them; soundPosition then reports exactly what has been mixed. Called by tests.
 void headlessAdvanceAudio(int frames);
 // Everything mixed since the last reset, mono 16-bit. Called by tests.
 const std::vector<std::int16_t>& headlessAudioOutput();
+// Whether headlessAdvanceAudio keeps what it mixes for headlessAudioOutput; on after a
+// reset. Long runs turn it off, so that a thousand songs do not pile up. Called by the soak.
+void headlessKeepAudioOutput(bool keep);
 // The volume a sound is set to (0..100), -1 for no such sound. Called by tests.
 int headlessSoundVolume(SoundHandle sound);
 // How many times playSound has started the sound since the reset. Called by tests.

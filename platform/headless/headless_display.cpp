@@ -17,6 +17,7 @@ int screenHeight = 0;
 std::vector<Colour> backBuffer;  // screenWidth x screenHeight, what is being drawn
 std::vector<Colour> presented;   // the back buffer as last presented
 int presentCount = 0;            // presentFrame calls with a screen open, since the reset
+bool buildScreen = true;         // whether the screen's pixels are drawn and presented
 
 // The size each sprite is shown at by drawSprite, in screen pixels.
 struct ShownSize {
@@ -62,6 +63,7 @@ void closeScreen() {
 }
 
 void clearScreen(Colour colour) {
+    if (!buildScreen) return;
     std::fill(backBuffer.begin(), backBuffer.end(), colour & ColourBits);
 }
 
@@ -82,7 +84,7 @@ void setScalingFilter(int number, int linear) {
 
 void drawSprite(int number, int x, int y) {
     const Surface* sprite = validSprite(number) ? spriteSurface(number) : nullptr;
-    if (!screenOpen || sprite == nullptr) return;
+    if (!screenOpen || sprite == nullptr || !buildScreen) return;
     const ShownSize size = shown[number];
     const long long right = std::min<long long>(static_cast<long long>(x) + size.width, screenWidth);
     const long long bottom = std::min<long long>(static_cast<long long>(y) + size.height, screenHeight);
@@ -98,7 +100,7 @@ void drawSprite(int number, int x, int y) {
 
 void presentFrame() {
     if (!screenOpen) return;
-    presented = backBuffer;
+    if (buildScreen) presented = backBuffer;
     ++presentCount;
 }
 
@@ -106,6 +108,8 @@ const std::vector<Colour>& headlessPresentedScreen() { return presented; }
 int headlessScreenWidth() { return screenWidth; }
 int headlessScreenHeight() { return screenHeight; }
 int headlessPresentCount() { return presentCount; }
+
+void headlessBuildScreen(bool build) { buildScreen = build; }
 
 const std::vector<Colour>& headlessSpritePixels(int sprite) {
     const Surface* s = validSprite(sprite) ? spriteSurface(sprite) : nullptr;
@@ -115,6 +119,7 @@ const std::vector<Colour>& headlessSpritePixels(int sprite) {
 void headlessResetDisplay() {
     closeScreen();
     presentCount = 0;
+    buildScreen = true;
     resetDrawing();
     freeAllImages();
 }

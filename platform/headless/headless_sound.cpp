@@ -1,5 +1,6 @@
 // The stand-in sound device: mixes only when a test advances it, with no latency, and
 // keeps everything it mixed for the test to read.
+#include <algorithm>
 #include <vector>
 
 #include "platform/headless/headless_internal.h"
@@ -9,7 +10,10 @@
 namespace plk {
 namespace {
 
+constexpr int DiscardChunkFrames = 4096;  // frames mixed at a time when nothing is kept
+
 std::vector<std::int16_t> audioOutput;  // every frame mixed since the reset, mono 16-bit
+bool keepOutput = true;                 // whether audioOutput grows with each advance
 
 }  // namespace
 
@@ -25,12 +29,21 @@ void closeSound() {
 
 void headlessAdvanceAudio(int frames) {
     if (frames <= 0) return;
+    if (!keepOutput) {
+        std::int16_t discarded[DiscardChunkFrames];
+        for (int done = 0; done < frames; done += DiscardChunkFrames) {
+            mixSounds(discarded, std::min(DiscardChunkFrames, frames - done));
+        }
+        return;
+    }
     std::size_t start = audioOutput.size();
     audioOutput.resize(start + static_cast<std::size_t>(frames));
     mixSounds(audioOutput.data() + start, frames);
 }
 
 const std::vector<std::int16_t>& headlessAudioOutput() { return audioOutput; }
+
+void headlessKeepAudioOutput(bool keep) { keepOutput = keep; }
 
 int headlessSoundVolume(SoundHandle sound) { return mixerSoundVolume(sound); }
 
@@ -41,6 +54,7 @@ void headlessResetSound() {
     mixerSetDeviceBuffering(false, 44100);
     audioOutput.clear();
     audioOutput.shrink_to_fit();
+    keepOutput = true;
 }
 
 }  // namespace plk

@@ -2,6 +2,7 @@
 // so one test's leftovers never reach the next.
 #include <gtest/gtest.h>
 
+#include "platform/display.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "platform/mixer.h"
@@ -70,6 +71,36 @@ TEST(HeadlessSound, OutputGrowsByWhatEachAdvanceMixed) {
     EXPECT_EQ(out[5], 7);
     EXPECT_EQ(headlessPlayCount(sound), 1);
     EXPECT_EQ(headlessPlayCount(sound + 1), 0);
+    headlessReset();
+}
+
+TEST(HeadlessSpeedUps, DropOnlyTheCopiesAndAResetTurnsThemBackOn) {
+    headlessReset();
+    ASSERT_NE(openWindow(0, 0, 0, 64, 32, "Plinkaroo", WindowFramed), 0);
+    ASSERT_NE(openScreenInWindow(windowHandle(0), 0, 0, 64, 32), 0);
+    SoundHandle sound = mixerAddSound(std::vector<std::int16_t>(20000, 7), 44100);
+    playSound(sound, 0, 100);
+    headlessKeepAudioOutput(false);
+    headlessBuildScreen(false);
+
+    headlessAdvanceAudio(9000);  // more than one discarded chunk
+    clearScreen(0xffffff);
+    presentFrame();
+    EXPECT_TRUE(headlessAudioOutput().empty());
+    EXPECT_EQ(soundPosition(sound), 9000) << "the sound still plays on";
+    EXPECT_EQ(headlessPresentCount(), 1) << "frames are still counted";
+    EXPECT_EQ(headlessPresentedScreen().at(0), 0u) << "but not drawn";
+
+    headlessReset();
+    ASSERT_NE(openWindow(0, 0, 0, 64, 32, "Plinkaroo", WindowFramed), 0);
+    ASSERT_NE(openScreenInWindow(windowHandle(0), 0, 0, 64, 32), 0);
+    sound = mixerAddSound(std::vector<std::int16_t>(100, 7), 44100);
+    playSound(sound, 0, 100);
+    headlessAdvanceAudio(10);
+    clearScreen(0xffffff);
+    presentFrame();
+    EXPECT_EQ(headlessAudioOutput().size(), 10u);
+    EXPECT_EQ(headlessPresentedScreen().at(0), 0xffffffu);
     headlessReset();
 }
 
