@@ -1,5 +1,7 @@
 #include "content/game_data.h"
 
+#include <initializer_list>
+
 #include "content/embedded_assets.h"
 #include "platform/image.h"
 #include "platform/sound.h"
@@ -52,6 +54,14 @@ ImageHandle frameImage(std::int32_t number) {
     return frames[number];
 }
 
+void prefetchPictures() {
+    prefetchImage(fontSheetItem.data, fontSheetItem.size);
+    prefetchImage(ditherPaletteItem.data, ditherPaletteItem.size);
+    prefetchImage(titleLogoItem.data, titleLogoItem.size);
+    prefetchImage(creditCaptionItem.data, creditCaptionItem.size);
+    prefetchImage(frameSheetItem.data, frameSheetItem.size);
+}
+
 int loadGameData(int what) {
     if (what != 1) return 0;
     missSound = loadSound(missSoundItem.data, missSoundItem.size);
@@ -64,6 +74,13 @@ int loadGameData(int what) {
     std::size_t cursor = 0;
     for (int k = 0; k < songSteps; ++k, cursor += 4) frameSequence[k] = int32At(frameSequenceItem, cursor);
     return 0;
+}
+
+void awaitGameSounds() {
+    for (SoundHandle* sound : {&missSound, &mainTrack, &altTrack}) {
+        if (*sound != 0 && !awaitSound(*sound)) *sound = 0;
+    }
+    stepLength = stepLengthFor(soundFrequency(mainTrack), tempo);
 }
 
 }  // namespace plk
