@@ -47,10 +47,13 @@ constexpr int CacheSlots = 4;  // the title screen draws two scaled images a fra
 
 struct CachedResample {
     ImageHandle image = 0;  // 0: empty
+    long long lastUse = 0;  // useCount when it was last drawn
     Surface pixels;
 };
 CachedResample cache[CacheSlots];
-int nextSlot = 0;          // the slot the next miss replaces
+// Draws served so far: a miss replaces the slot drawn longest ago, so the title's logo,
+// drawn every frame, stays while the animation frames come and go.
+long long useCount = 0;
 ResampleTaps wholeColumns;  // reused by resampleSurface
 std::vector<Colour> upperLine, lowerLine;
 
@@ -87,19 +90,25 @@ void resampleSurface(const Surface& source, int width, int height, Surface& out)
 
 const Surface* cachedResample(ImageHandle image, const Surface& source, int width, int height) {
     if (static_cast<long long>(width) * height > MaxCachedPixels) return nullptr;
-    for (const CachedResample& slot : cache) {
-        if (slot.image == image && slot.pixels.width == width && slot.pixels.height == height) return &slot.pixels;
+    ++useCount;
+    CachedResample* oldest = &cache[0];
+    for (CachedResample& slot : cache) {
+        if (slot.image == image && slot.pixels.width == width && slot.pixels.height == height) {
+            slot.lastUse = useCount;
+            return &slot.pixels;
+        }
+        if (slot.lastUse < oldest->lastUse) oldest = &slot;
     }
-    CachedResample& slot = cache[nextSlot];
-    nextSlot = (nextSlot + 1) % CacheSlots;
+    CachedResample& slot = *oldest;
     slot.image = image;
+    slot.lastUse = useCount;
     resampleSurface(source, width, height, slot.pixels);
     return &slot.pixels;
 }
 
 void clearResampleCache() {
     for (CachedResample& slot : cache) slot = CachedResample{};
-    nextSlot = 0;
+    useCount = 0;
     wholeColumns = ResampleTaps{};
     upperLine = {};
     lowerLine = {};
