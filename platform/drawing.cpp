@@ -68,8 +68,10 @@ void fillCachedRow(CachedRow& cache, const Surface& source, int row) {
     cache.row = row;
 }
 
-// Copies or filters `from` onto `into` with its top-left at (x, y), clipped.
-void drawSurface(const Surface& from, Surface& into, int x, int y) {
+// Copies or filters `from` onto `into` with its top-left at (x, y), clipped. `opaque`:
+// every pixel of `from` already carries alpha 255 (a kept resampling), so a row filter
+// can read them where they are.
+void drawSurface(const Surface& from, Surface& into, int x, int y, bool opaque = false) {
     const Clip c = clipTo(into, x, y, from.width, from.height);
     if (c.empty()) return;
     const int span = c.x1 - c.x0;
@@ -79,10 +81,12 @@ void drawSurface(const Surface& from, Surface& into, int x, int y) {
         Colour* line = &into.pixels[static_cast<std::size_t>(row) * into.width + c.x0];
         if (mode == DrawPlain) {
             std::copy(source, source + span, line);
+        } else if (rowFilter != nullptr && opaque) {
+            rowFilter(c.x0, row, source, line, span);
         } else if (rowFilter != nullptr) {
-            Colour* opaque = filterSource.data();
-            for (int k = 0; k < span; ++k) opaque[k] = source[k] | OpaqueAlpha;
-            rowFilter(c.x0, row, opaque, line, span);
+            Colour* withAlpha = filterSource.data();
+            for (int k = 0; k < span; ++k) withAlpha[k] = source[k] | OpaqueAlpha;
+            rowFilter(c.x0, row, withAlpha, line, span);
         } else {
             for (int k = 0; k < span; ++k) line[k] = filter(c.x0 + k, row, source[k] | OpaqueAlpha, line[k]);
         }
@@ -153,7 +157,7 @@ void drawImage(ImageHandle image, int x, int y, int width, int height) {
     // being drawn on are changing, so draws onto them resample the visible rows afresh.
     if (target.kind == TargetSprite) {
         if (const Surface* scaled = cachedResample(image, *from, width, height)) {
-            drawSurface(*scaled, *into, x, y);
+            drawSurface(*scaled, *into, x, y, true);
             return;
         }
     }

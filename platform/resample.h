@@ -45,8 +45,8 @@ void resampleSurface(const Surface& source, int width, int height, Surface& out)
 // several display frames). Any change to any image empties it.
 constexpr long long MaxCachedPixels = 1 << 20;  // pixels; larger scaled draws are resampled row by row
 
-// `source` (image `image`) at width x height, from the cache or made now; nullptr when
-// that size is too large to keep (resample.cpp).
+// `source` (image `image`) at width x height, every pixel with alpha 255, from the
+// cache or made now; nullptr when that size is too large to keep (resample.cpp).
 const Surface* cachedResample(ImageHandle image, const Surface& source, int width, int height);
 // Forgets every kept resampling: an image changed, or the service is reset (resample.cpp).
 void clearResampleCache();

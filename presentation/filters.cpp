@@ -28,14 +28,26 @@ void BlackKeyRows(std::int32_t, std::int32_t, const Colour* source, Colour* targ
 }
 
 void DitherRows(std::int32_t x, std::int32_t y, const Colour* source, Colour* target, int count) {
-    // The row's y picks one entry of each 4-entry column; x picks the column.
-    const Colour* rowOfTable = ditherTable + (y & 3);
-    for (int k = 0; k < count; ++k) {
+    // Entry (4 level + x mod 4) x 4 + y mod 4 of the table: with x mod 4 and y mod 4
+    // fixed, the entry of a level is 16 level on from that phase's first one, and
+    // 16 level is the red byte's top four bits where they stand.
+    const Colour* const phase0 = ditherTable + ditherRows * (x & 3) + (y & 3);
+    const Colour* const phase1 = ditherTable + ditherRows * ((x + 1) & 3) + (y & 3);
+    const Colour* const phase2 = ditherTable + ditherRows * ((x + 2) & 3) + (y & 3);
+    const Colour* const phase3 = ditherTable + ditherRows * ((x + 3) & 3) + (y & 3);
+    const auto put = [source, target](int k, const Colour* phase) {
         const Colour s = source[k];
-        if ((s & colourBits) == 0) continue;
-        const Colour level = (s & 0xFF) >> 4;
-        target[k] = rowOfTable[(4 * level + Colour((x + k) & 3)) * ditherRows];
+        if ((s & colourBits) != 0) target[k] = phase[s & 0xF0];
+    };
+    int k = 0;
+    for (; k + 4 <= count; k += 4) {
+        put(k, phase0);
+        put(k + 1, phase1);
+        put(k + 2, phase2);
+        put(k + 3, phase3);
     }
+    const Colour* const phases[4] = {phase0, phase1, phase2, phase3};
+    for (; k < count; ++k) put(k, phases[k & 3]);
 }
 
 RowFilter rowFormOf(PixelFilter filter) {
