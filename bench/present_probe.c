@@ -7,6 +7,8 @@
  *   first_picture_ns  the same for that present
  *   lock_end_ns       the same for the 32nd present of the title (input accepted next)
  *   lock_end_audio    bytes in $PLK_PROBE_AUDIO (the disk audio file) at that moment
+ *   next_frame_ns     the first SDL_PollEvent after it: the frame that reads the press
+ *   next_frame_audio  bytes in the disk audio file then
  * A benchmark helper: never part of the game. */
 #define _GNU_SOURCE
 #include <SDL2/SDL.h>
@@ -22,6 +24,8 @@ static int pictureUploaded; /* an upload with a picture in the band came since t
 static int picturePresents; /* presents since the first picture, that one included */
 static int (*realUpdateTexture)(SDL_Texture*, const SDL_Rect*, const void*, int);
 static void (*realRenderPresent)(SDL_Renderer*);
+static int (*realPollEvent)(SDL_Event*);
+static int nextFrameSeen;   /* the frame after the lock's last one has begun */
 
 static long long realtimeNanos(void) {
     struct timespec t;
@@ -36,6 +40,12 @@ static void note(const char* name, long long value) {
     if (out == NULL) return;
     fprintf(out, "%s %lld\n", name, value);
     fclose(out);
+}
+
+static void noteAudioSize(const char* name) {
+    const char* audio = getenv("PLK_PROBE_AUDIO");
+    struct stat s;
+    if (audio != NULL && stat(audio, &s) == 0) note(name, (long long)s.st_size);
 }
 
 static int bandHasPicture(const void* pixels, int pitch) {
@@ -68,8 +78,16 @@ void SDL_RenderPresent(SDL_Renderer* renderer) {
     if (picturePresents == 1) note("first_picture_ns", realtimeNanos());
     if (picturePresents == TitleLockFrames) {
         note("lock_end_ns", realtimeNanos());
-        const char* audio = getenv("PLK_PROBE_AUDIO");
-        struct stat s;
-        if (audio != NULL && stat(audio, &s) == 0) note("lock_end_audio", (long long)s.st_size);
+        noteAudioSize("lock_end_audio");
     }
+}
+
+int SDL_PollEvent(SDL_Event* event) {
+    if (realPollEvent == NULL) *(void**)&realPollEvent = dlsym(RTLD_NEXT, "SDL_PollEvent");
+    if (picturePresents == TitleLockFrames && !nextFrameSeen) {
+        nextFrameSeen = 1;
+        note("next_frame_ns", realtimeNanos());
+        noteAudioSize("next_frame_audio");
+    }
+    return realPollEvent(event);
 }

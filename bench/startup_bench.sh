@@ -126,17 +126,18 @@ if [[ " $figures " == *" launch "* ]]; then
 fi
 
 if [[ " $figures " == *" cpu "* ]]; then
-  launch "" "$game"
+  # All three on the same two cores: the renderer's threads follow the cores there are.
+  launch "0,1" "$game"
   await_probe first_picture_ns >/dev/null
   sleep 1
   title=$(cpu_percent "$PROG_PID" 5)
   stop
-  launch "" "$anchor"
+  launch "0,1" "$anchor"
   await_probe first_picture_ns >/dev/null
   sleep 1
   anchor_cpu=$(cpu_percent "$PROG_PID" 5)
   stop
-  echo "cpu on the title over 5 s: game ${title}% of a core, anchor ${anchor_cpu}%, difference $(awk -v g="$title" -v a="$anchor_cpu" 'BEGIN { printf "%.1f", g - a }') points"
+  echo "cpu on the title over 5 s (2 cores): game ${title}% of a core, anchor ${anchor_cpu}%, difference $(awk -v g="$title" -v a="$anchor_cpu" 'BEGIN { printf "%.1f", g - a }') points"
 fi
 
 if [[ " $figures " == *" start "* || " $figures " == *" memory "* ]]; then
@@ -147,12 +148,13 @@ if [[ " $figures " == *" start "* || " $figures " == *" memory "* ]]; then
   focus_game >/dev/null 2>&1
   xdotool keydown ctrl
   lock_bytes=$(await_probe lock_end_audio)
+  next_bytes=$(await_probe next_frame_audio)
   sleep 1
   xdotool keyup ctrl
   if [ -n "$lock_bytes" ]; then
     first=$(od -An -v -t d2 -w2 "$work/audio.raw" | awk -v from=$((lock_bytes / 2)) 'NR > from && $1 != 0 { print NR - 1; exit }')
     if [ -n "$first" ]; then
-      echo "start press to first music sample, 2 cores (taskset -c 0,1): $(awk -v f="$first" -v p=$((lock_bytes / 2)) 'BEGIN { printf "%.1f ms (%d sample frames)", (f - p) / 44.1, f - p }') in the disk audio, from the frame the title accepts input; one frame is 16.7 ms, the device buffer 512 frames (11.6 ms)"
+      echo "start press to first music sample, 2 cores (taskset -c 0,1): $(awk -v f="$first" -v p=$((lock_bytes / 2)) 'BEGIN { printf "%.1f ms (%d sample frames)", (f - p) / 44.1, f - p }') of disk audio from the end of the title's last locked frame, $(awk -v f="$first" -v p=$((${next_bytes:-0} / 2)) 'BEGIN { printf "%.1f ms (%d)", (f - p) / 44.1, f - p }') from the start of the frame that reads the press; one frame is 16.7 ms, the device buffer 512 frames (11.6 ms)"
     else
       echo "start press to first music sample, 2 cores: no music in the disk audio"
     fi

@@ -15,6 +15,7 @@
 
 #include "platform/sound.h"
 #include "platform/vorbis_decode.h"
+#include "platform/worker_priority.h"
 
 namespace plk {
 namespace {
@@ -213,6 +214,7 @@ void collectIfFinished(MixerSound& sound) {
 }
 
 DecodedSound decodeOnWorker(const std::vector<unsigned char>& stream) {
+    lowerWorkerPriority();
     DecodedSound decoded;
     const DecodeGate gate = decodeGate.load();
     if (gate != nullptr && !gate()) return decoded;
@@ -238,13 +240,13 @@ void holdSoundOutput() {
     mixerLock.lock();
 }
 
+void releaseSoundOutput() { mixerLock.unlock(); }
+
 bool awaitSound(SoundHandle handle) {
     awaitDecoded(handle);
     std::lock_guard<std::recursive_mutex> hold(mixerLock);
     return findSound(handle) != nullptr;
 }
-
-void releaseSoundOutput() { mixerLock.unlock(); }
 
 SoundHandle loadSound(const unsigned char* data, std::size_t length) {
     // What can be refused is refused here, and the rate and the length come from the
