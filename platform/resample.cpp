@@ -1,5 +1,8 @@
 #include "platform/resample.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace plk {
 
 void tapAt(int sourceSize, int targetSize, int position, int& first, int& second, int& weight) {
@@ -28,6 +31,25 @@ void computeTaps(int sourceSize, int targetSize, int begin, int end, ResampleTap
     for (std::size_t k = 0; k < count; ++k) {
         tapAt(sourceSize, targetSize, begin + static_cast<int>(k), taps.first[k], taps.second[k], taps.weight[k]);
     }
+}
+
+void blendRows(const Colour* a, const Colour* b, int weight, Colour* out, int count) {
+    // Each byte on its own: (a keep + b take + 128) / 256 never passes 16 bits, and the
+    // channels do not meet, so this is blendColours on every channel at once.
+    constexpr int Chunk = 4;  // pixels per pass: a fixed count the compiler can unroll
+    const unsigned keep = static_cast<unsigned>(256 - weight), take = static_cast<unsigned>(weight);
+    int k = 0;
+    for (; k + Chunk <= count; k += Chunk) {
+        const auto* from = reinterpret_cast<const std::uint8_t*>(a + k);
+        const auto* to = reinterpret_cast<const std::uint8_t*>(b + k);
+        std::uint8_t bytes[Chunk * 4];
+        for (int i = 0; i < Chunk * 4; ++i) {
+            bytes[i] = static_cast<std::uint8_t>((from[i] * keep + to[i] * take + 128u) >> 8);
+        }
+        std::memcpy(out + k, bytes, sizeof bytes);
+        for (int i = 0; i < Chunk; ++i) out[k + i] |= OpaqueAlpha;
+    }
+    for (; k < count; ++k) out[k] = blendColours(a[k], b[k], weight) | OpaqueAlpha;
 }
 
 void resampleRow(const Surface& source, int row, const ResampleTaps& columns, Colour* out) {
@@ -84,7 +106,7 @@ void resampleSurface(const Surface& source, int width, int height, Surface& out)
             lowerRow = bottom;
         }
         Colour* line = &out.pixels[static_cast<std::size_t>(row) * width];
-        for (int k = 0; k < width; ++k) line[k] = blendColours(upperLine[k], lowerLine[k], weight) | OpaqueAlpha;
+        blendRows(upperLine.data(), lowerLine.data(), weight, line, width);
     }
 }
 

@@ -30,6 +30,11 @@ inline Colour blendColours(Colour a, Colour b, int weight) {
     return redBlue | green;
 }
 
+// out[k] = blendColours(a[k], b[k], weight) with alpha 255, k = 0..count-1: one
+// output row of the vertical pass, worked a byte at a time so the compiler can do
+// several pixels per instruction.
+void blendRows(const Colour* a, const Colour* b, int weight, Colour* out, int count);
+
 // Source row `row` resampled across the columns of `columns` into out (one colour per tap).
 void resampleRow(const Surface& source, int row, const ResampleTaps& columns, Colour* out);
 
