@@ -8,7 +8,6 @@
 
 #include "platform/image.h"
 #include "platform/surfaces.h"
-#include "platform/worker_priority.h"
 
 namespace plk {
 namespace {
@@ -28,7 +27,6 @@ struct Prefetch {
 std::vector<Prefetch> prefetches;
 
 Decoded decodeOnWorker(const unsigned char* data, std::size_t length) {
-    lowerWorkerPriority();
     Decoded decoded;
     try {
         decoded.ok = decodePng(data, length, decoded.surface);

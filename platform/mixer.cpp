@@ -15,7 +15,6 @@
 
 #include "platform/sound.h"
 #include "platform/vorbis_decode.h"
-#include "platform/worker_priority.h"
 
 namespace plk {
 namespace {
@@ -214,7 +213,6 @@ void collectIfFinished(MixerSound& sound) {
 }
 
 DecodedSound decodeOnWorker(const std::vector<unsigned char>& stream) {
-    lowerWorkerPriority();
     DecodedSound decoded;
     const DecodeGate gate = decodeGate.load();
     if (gate != nullptr && !gate()) return decoded;
