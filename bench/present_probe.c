@@ -6,16 +6,19 @@
  *   present_ns        CLOCK_REALTIME of each present's return before the first picture
  *   first_picture_ns  the same for that present
  *   lock_end_ns       the same for the 32nd present of the title (input accepted next)
- *   lock_end_audio    bytes in $PLK_PROBE_AUDIO (the disk audio file) at that moment
- *   next_frame_ns     the first SDL_PollEvent after it: the frame that reads the press
- *   next_frame_audio  bytes in the disk audio file then
+ *   lock_end_frames   sample frames the sound output had mixed by then
+ *   next_frame_frames the same at the first SDL_PollEvent after it: the frame that
+ *                     reads a start press held down
+ *   first_music_frame the output's first non-zero sample after that lock end, counted
+ *                     in the same sample frames (it wraps the sound callback to see it)
+ *   first_music_ns    CLOCK_REALTIME when that sample was mixed: the callback's time
+ *                     plus the sample's place in its buffer at 44,100 Hz
  * A benchmark helper: never part of the game. */
 #define _GNU_SOURCE
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <time.h>
 
 enum { FrameWidth = 256, FrameHeight = 144, BandTop = 8, BandBottom = 136, TitleLockFrames = 32 };
@@ -26,6 +29,11 @@ static int (*realUpdateTexture)(SDL_Texture*, const SDL_Rect*, const void*, int)
 static void (*realRenderPresent)(SDL_Renderer*);
 static int (*realPollEvent)(SDL_Event*);
 static int nextFrameSeen;   /* the frame after the lock's last one has begun */
+static SDL_AudioCallback gameCallback; /* the program's own sound callback */
+static void* gameUserdata;
+static int (*realOpenAudioDevice)(const char*, int, const SDL_AudioSpec*, SDL_AudioSpec*, int);
+static long long mixedFrames;     /* sample frames mixed so far; read across threads */
+static int listening;             /* set at the lock end: look for the first music sample */
 
 static long long realtimeNanos(void) {
     struct timespec t;
@@ -42,10 +50,40 @@ static void note(const char* name, long long value) {
     fclose(out);
 }
 
-static void noteAudioSize(const char* name) {
-    const char* audio = getenv("PLK_PROBE_AUDIO");
-    struct stat s;
-    if (audio != NULL && stat(audio, &s) == 0) note(name, (long long)s.st_size);
+static void noteMixedFrames(const char* name) { note(name, __atomic_load_n(&mixedFrames, __ATOMIC_SEQ_CST)); }
+
+/* The program's callback, then a look at what it mixed: 16-bit mono, as the game asks
+ * for it with no changes allowed. */
+static void probeCallback(void* unused, Uint8* stream, int bytes) {
+    (void)unused;
+    gameCallback(gameUserdata, stream, bytes);
+    const Sint16* samples = (const Sint16*)stream;
+    const int frames = bytes / (int)sizeof(Sint16);
+    const long long before = __atomic_load_n(&mixedFrames, __ATOMIC_SEQ_CST);
+    if (__atomic_load_n(&listening, __ATOMIC_SEQ_CST) == 1) {
+        for (int i = 0; i < frames; ++i) {
+            if (samples[i] != 0) {
+                __atomic_store_n(&listening, 2, __ATOMIC_SEQ_CST);
+                note("first_music_frame", before + i);
+                note("first_music_ns", realtimeNanos() + (long long)i * 1000000000LL / 44100);
+                break;
+            }
+        }
+    }
+    __atomic_store_n(&mixedFrames, before + frames, __ATOMIC_SEQ_CST);
+}
+
+SDL_AudioDeviceID SDL_OpenAudioDevice(const char* device, int iscapture, const SDL_AudioSpec* desired,
+                                      SDL_AudioSpec* obtained, int allowed_changes) {
+    if (realOpenAudioDevice == NULL) *(void**)&realOpenAudioDevice = dlsym(RTLD_NEXT, "SDL_OpenAudioDevice");
+    SDL_AudioSpec wrapped = *desired;
+    if (!iscapture && desired->callback != NULL && desired->format == AUDIO_S16SYS && desired->channels == 1) {
+        gameCallback = desired->callback;
+        gameUserdata = desired->userdata;
+        wrapped.callback = probeCallback;
+        wrapped.userdata = NULL;
+    }
+    return (SDL_AudioDeviceID)realOpenAudioDevice(device, iscapture, &wrapped, obtained, allowed_changes);
 }
 
 static int bandHasPicture(const void* pixels, int pitch) {
@@ -78,7 +116,8 @@ void SDL_RenderPresent(SDL_Renderer* renderer) {
     if (picturePresents == 1) note("first_picture_ns", realtimeNanos());
     if (picturePresents == TitleLockFrames) {
         note("lock_end_ns", realtimeNanos());
-        noteAudioSize("lock_end_audio");
+        noteMixedFrames("lock_end_frames");
+        __atomic_store_n(&listening, 1, __ATOMIC_SEQ_CST);
     }
 }
 
@@ -87,7 +126,7 @@ int SDL_PollEvent(SDL_Event* event) {
     if (picturePresents == TitleLockFrames && !nextFrameSeen) {
         nextFrameSeen = 1;
         note("next_frame_ns", realtimeNanos());
-        noteAudioSize("next_frame_audio");
+        noteMixedFrames("next_frame_frames");
     }
     return realPollEvent(event);
 }

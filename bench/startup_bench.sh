@@ -147,19 +147,15 @@ if [[ " $figures " == *" start "* || " $figures " == *" memory "* ]]; then
   await_probe first_picture_ns >/dev/null
   focus_game >/dev/null 2>&1
   xdotool keydown ctrl
-  lock_bytes=$(await_probe lock_end_audio)
-  next_bytes=$(await_probe next_frame_audio)
+  lock=$(await_probe lock_end_ns)
+  next=$(await_probe next_frame_ns)
+  music=$(await_probe first_music_ns)
   sleep 1
   xdotool keyup ctrl
-  if [ -n "$lock_bytes" ]; then
-    first=$(od -An -v -t d2 -w2 "$work/audio.raw" | awk -v from=$((lock_bytes / 2)) 'NR > from && $1 != 0 { print NR - 1; exit }')
-    if [ -n "$first" ]; then
-      echo "start press to first music sample, 2 cores (taskset -c 0,1): $(awk -v f="$first" -v p=$((lock_bytes / 2)) 'BEGIN { printf "%.1f ms (%d sample frames)", (f - p) / 44.1, f - p }') of disk audio from the end of the title's last locked frame, $(awk -v f="$first" -v p=$((${next_bytes:-0} / 2)) 'BEGIN { printf "%.1f ms (%d)", (f - p) / 44.1, f - p }') from the start of the frame that reads the press; one frame is 16.7 ms, the device buffer 512 frames (11.6 ms)"
-    else
-      echo "start press to first music sample, 2 cores: no music in the disk audio"
-    fi
+  if [ -n "$lock" ] && [ -n "$next" ] && [ -n "$music" ]; then
+    echo "start press to first music sample, 2 cores (taskset -c 0,1): mixed $(awk -v m="$music" -v n="$next" -v l="$lock" 'BEGIN { printf "%.1f ms after the start of the frame that reads the press, %.1f ms after the end of the title'"'"'s last locked frame", (m - n) / 1e6, (m - l) / 1e6 }'), then written to the disk audio; a device plays it at most one buffer (512 frames, 11.6 ms) later; one frame is 16.7 ms"
   else
-    echo "start press to first music sample, 2 cores: the title's lock end was not seen"
+    echo "start press to first music sample, 2 cores: not seen (lock end ${lock:-none}, music ${music:-none})"
   fi
   if [[ " $figures " == *" cpu "* ]]; then
     play=$(cpu_percent "$PROG_PID" 5)
