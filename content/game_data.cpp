@@ -64,13 +64,15 @@ void prefetchPictures() {
 
 int loadGameData(int what) {
     if (what != 1) return 0;
+    // The pictures first: the sounds' decodes start after them, so that they do not
+    // take the processor from the cutting on a machine with few cores.
+    cutFrames();
     missSound = loadSound(missSoundItem.data, missSoundItem.size);
     mainTrack = loadSound(mainTrackItem.data, mainTrackItem.size);
     altTrack = loadSound(altTrackItem.data, altTrackItem.size);
     tempo = int32At(tempoChartItem, 0);
     stepLength = stepLengthFor(soundFrequency(mainTrack), tempo);
     for (int i = 0; i < chartLength; ++i) beatChart[i] = int32At(tempoChartItem, 4 + 4 * std::size_t(i));
-    cutFrames();
     std::size_t cursor = 0;
     for (int k = 0; k < songSteps; ++k, cursor += 4) frameSequence[k] = int32At(frameSequenceItem, cursor);
     return 0;
