@@ -15,6 +15,11 @@ namespace {
 using namespace test;
 using Drawing = DrawingTest;
 
+// The row form of recordAndMark: one call of it per pixel of the run.
+void recordRows(std::int32_t x, std::int32_t y, const Colour* source, Colour* target, int count) {
+    for (int k = 0; k < count; ++k) target[k] = recordAndMark(x + k, y, source[k], target[k]);
+}
+
 TEST_F(Drawing, PlainModeCopiesEveryPixelBlackIncluded) {
     const ImageHandle image = makeImage(3, 1, {rgb(0, 0, 0), rgb(255, 255, 255), rgb(1, 2, 3)});
     beginDrawing(spriteTarget(0));
@@ -47,11 +52,6 @@ TEST_F(Drawing, FilterGetsTargetCoordinatesOpaqueSourceAndTargetColour) {
     }
     const std::vector<Colour> f = frame();
     EXPECT_EQ(at(f, 6, 8), rgb(1 + 4, 0, 0x80) ^ 1u) << "the filter's result is stored";
-}
-
-// The row form of recordAndMark: one call of it per pixel of the run.
-void recordRows(std::int32_t x, std::int32_t y, const Colour* source, Colour* target, int count) {
-    for (int k = 0; k < count; ++k) target[k] = recordAndMark(x + k, y, source[k], target[k]);
 }
 
 TEST_F(Drawing, ARowFilterSeesWhatThePixelFilterWouldAtEveryPlacement) {
@@ -138,14 +138,18 @@ TEST_F(Drawing, FilterSourceIsOpaqueEvenFromPixelsDrawnWithoutAlpha) {
     beginDrawing(imageTarget(image));
     fillBox(0, 0, 2, 1, rgb(5, 6, 7));
     endDrawing();
-    beginDrawing(spriteTarget(0));
-    setDrawingMode(DrawFilter);
-    setPixelFilter(recordAndMark);
-    drawImage(image, 0, 0);
-    drawImage(image, 0, 1, 4, 2);
-    endDrawing();
-    ASSERT_EQ(filterCalls.size(), 10u);
-    for (const FilterCall& c : filterCalls) EXPECT_EQ(c.source, rgb(5, 6, 7) | 0xFF000000u);
+    for (bool rows : {false, true}) {
+        clearTarget();
+        beginDrawing(spriteTarget(0));
+        setDrawingMode(DrawFilter);
+        setPixelFilter(recordAndMark);
+        if (rows) setRowFilter(recordRows);
+        drawImage(image, 0, 0);
+        drawImage(image, 0, 1, 4, 2);
+        endDrawing();
+        ASSERT_EQ(filterCalls.size(), 10u) << (rows ? "row filter" : "pixel filter");
+        for (const FilterCall& c : filterCalls) EXPECT_EQ(c.source, rgb(5, 6, 7) | 0xFF000000u);
+    }
 }
 
 TEST_F(Drawing, UnscaledDrawsAreClippedAtEveryEdge) {
