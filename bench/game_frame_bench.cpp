@@ -1,39 +1,78 @@
-// The game's own work per displayed frame on the headless backend: runFrame and the
-// scaled presentation, for the title and the play screen. A frame at 60 Hz has
-// 16,667 us; this shows how little of it the game takes. Prints figures; never fails.
+// The game's own work per displayed frame (runFrame drawing into frameBuffer) apart
+// from the presentation (here the headless backend's software scaling to the 768 x 432
+// window), for the title and the play screen, over five seconds of frames each. A
+// frame at 60 Hz has 16,667 us. Prints figures; never fails.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
 
 #include "content/game_data.h"
+#include "game/display_mode.h"
 #include "game/first_values.h"
 #include "game/game_state.h"
 #include "game/main_loop.h"
+#include "game/mouse_state.h"
+#include "game/run_frame.h"
+#include "platform/display.h"
 #include "platform/headless/headless.h"
+#include "platform/input.h"
 #include "platform/sound.h"
+#include "platform/window.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int Frames = 300;            // five seconds of frames per measurement
 constexpr int FramesPerSecond = 60;
+constexpr int Frames = 5 * FramesPerSecond;              // five seconds of frames per measurement
 constexpr int FramesPerTick = 44100 / FramesPerSecond;  // audio advanced per frame
 
-struct Figures {
-    double median, worst;
+struct Spread {
+    double median, worst;  // microseconds
 };
 
-Figures timeFrames() {
-    std::vector<double> us;
-    for (int i = 0; i < Frames; ++i) {
-        plk::headlessAdvanceAudio(FramesPerTick);
-        const auto start = Clock::now();
-        plk::runMainFrame();
-        us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-    }
+struct Split {
+    Spread game, presentation;
+};
+
+double microsecondsBetween(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::micro>(b - a).count();
+}
+
+Spread spreadOf(std::vector<double> us) {
     std::sort(us.begin(), us.end());
     return {us[us.size() / 2], us.back()};
+}
+
+// The main loop's frame, with its two halves timed apart.
+Split timeFrames() {
+    using namespace plk;
+    std::vector<double> game, presentation;
+    for (int i = 0; i < Frames; ++i) {
+        headlessAdvanceAudio(FramesPerTick);
+        while (nextWindowEvent() != 0) {
+        }
+        pollKeyboard();
+        sampleMouse();
+        const Clock::time_point start = Clock::now();
+        runFrame();
+        const Clock::time_point drawn = Clock::now();
+        setScalingFilter(frameBufferSprite, 0);
+        drawSprite(frameBufferSprite, viewport.x, viewport.y);
+        presentFrame();
+        clearScreen(0);
+        const Clock::time_point shown = Clock::now();
+        game.push_back(microsecondsBetween(start, drawn));
+        presentation.push_back(microsecondsBetween(drawn, shown));
+    }
+    return {spreadOf(game), spreadOf(presentation)};
+}
+
+void print(const char* screen, const Split& s) {
+    std::printf("%s: game work (runFrame into frameBuffer) median %6.1f us, worst %7.1f us\n", screen, s.game.median,
+                s.game.worst);
+    std::printf("%s: presentation (headless scaling to 768 x 432) median %6.1f us, worst %7.1f us\n", screen,
+                s.presentation.median, s.presentation.worst);
 }
 
 }  // namespace
@@ -44,22 +83,24 @@ int main() {
     setFirstValues();
     startUp();
     runMainFrame();
-    auto start = Clock::now();
-    runMainFrame();  // the loading frame: decodes the song, cuts the frames
+    const Clock::time_point start = Clock::now();
+    runMainFrame();  // the loading frame: the sounds' headers, the chart, the 256 frames
     const double loadMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    std::printf("loading frame (three sounds, chart, 256 frames): %.1f ms\n", loadMs);
+    std::printf("loading frame (sound headers, chart, 256 frames cut): %.1f ms\n", loadMs);
+    // The figures are the steady state: the decodes behind the title end first.
+    for (SoundHandle s : {missSound, mainTrack, altTrack}) awaitSound(s);
+    std::printf("%d frames (%d s at %d Hz) per screen\n", Frames, Frames / FramesPerSecond, FramesPerSecond);
 
-    const Figures title = timeFrames();
-    std::printf("title frame:  median %6.1f us, worst %6.1f us (of %d)\n", title.median, title.worst, Frames);
+    print("title", timeFrames());
 
     headlessSetKey(29, true);  // Left Ctrl starts a game
     stateTimer = 0;
     runMainFrame();
     headlessSetKey(29, false);
     headlessAdvanceAudio(110 * 8820);  // the first verse's markers come into view; no beat is missed yet
-    const Figures play = timeFrames();
-    std::printf("play frame:   median %6.1f us, worst %6.1f us (of %d), state %d\n", play.median, play.worst, Frames,
-                gameState);
+    const Split play = timeFrames();
+    print("play ", play);
+    if (gameState != Playing) std::printf("note: the game left the play screen (state %d)\n", gameState);
     headlessReset();
     return 0;
 }

@@ -100,12 +100,15 @@ int main() {
         decodeVorbis(second, secondLength, b);
         oneAfterOther.push_back(millisSince(start));
 
-        // What the loading frame does: both loads, then the first use of each track.
+        // What the game does: both loads on the loading frame, then, behind the title,
+        // the two decodes side by side until both are done.
         headlessReset();
         start = Clock::now();
         SoundHandle main = loadSound(first, firstLength);
         SoundHandle alt = loadSound(second, secondLength);
         loadCall.push_back(millisSince(start));
+        awaitSound(main);
+        awaitSound(alt);
         int lengths = soundLength(main) + soundLength(alt);
         gameOrder.push_back(millisSince(start));
         if (lengths != 2 * int(frames)) std::printf("  (a load gave %d frames)\n", lengths);
@@ -116,8 +119,8 @@ int main() {
     std::printf("  libvorbisfile alone, one track:   %7.1f ms  %ld frames\n", plainMs, plainFrames);
     std::printf("  our overhead (page/CRC walk, conversion): %5.1f ms\n", decodeMs - plainMs);
     std::printf("  both tracks decoded one after another:    %7.1f ms\n", median(oneAfterOther));
-    std::printf("  loadSound of both (returns at once):      %7.1f ms\n", median(loadCall));
-    std::printf("  loadSound of both, then their lengths:    %7.1f ms  (workers decode side by side)\n",
+    std::printf("  loadSound of both (headers only):         %7.1f ms\n", median(loadCall));
+    std::printf("  loadSound of both, then both decoded:     %7.1f ms  (workers decode side by side)\n",
                 median(gameOrder));
 
     // The miss buzz, the third sound of the loading frame.

@@ -1,5 +1,7 @@
 #include "content/game_data.h"
 
+#include <initializer_list>
+
 #include "content/embedded_assets.h"
 #include "platform/image.h"
 #include "platform/sound.h"
@@ -52,18 +54,35 @@ ImageHandle frameImage(std::int32_t number) {
     return frames[number];
 }
 
+void prefetchPictures() {
+    prefetchImage(fontSheetItem.data, fontSheetItem.size);
+    prefetchImage(ditherPaletteItem.data, ditherPaletteItem.size);
+    prefetchImage(titleLogoItem.data, titleLogoItem.size);
+    prefetchImage(creditCaptionItem.data, creditCaptionItem.size);
+    prefetchImage(frameSheetItem.data, frameSheetItem.size);
+}
+
 int loadGameData(int what) {
     if (what != 1) return 0;
+    // The pictures first: the sounds' decodes start after them, so that they do not
+    // take the processor from the cutting on a machine with few cores.
+    cutFrames();
     missSound = loadSound(missSoundItem.data, missSoundItem.size);
     mainTrack = loadSound(mainTrackItem.data, mainTrackItem.size);
     altTrack = loadSound(altTrackItem.data, altTrackItem.size);
     tempo = int32At(tempoChartItem, 0);
     stepLength = stepLengthFor(soundFrequency(mainTrack), tempo);
     for (int i = 0; i < chartLength; ++i) beatChart[i] = int32At(tempoChartItem, 4 + 4 * std::size_t(i));
-    cutFrames();
     std::size_t cursor = 0;
     for (int k = 0; k < songSteps; ++k, cursor += 4) frameSequence[k] = int32At(frameSequenceItem, cursor);
     return 0;
+}
+
+void awaitGameSounds() {
+    for (SoundHandle* sound : {&missSound, &mainTrack, &altTrack}) {
+        if (*sound != 0 && !awaitSound(*sound)) *sound = 0;
+    }
+    stepLength = stepLengthFor(soundFrequency(mainTrack), tempo);
 }
 
 }  // namespace plk

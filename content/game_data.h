@@ -28,9 +28,20 @@ std::int32_t stepLengthFor(std::int32_t sampleRate, std::int32_t tempo);
 // The image of a frame number, 0 (nothing) for a number outside 0..255.
 ImageHandle frameImage(std::int32_t number);
 
+// Starts decoding every picture the title shows (the font, the dither palette, the
+// logo, the credit caption and the animation sheet) on worker threads, so that they
+// are ready when the loaders ask for them. Called by startUp before the window opens.
+void prefetchPictures();
+
 // With the argument 1: decodes the three sounds, reads the tempo, the chart and the
 // frame sequence, computes stepLength and cuts the animation sheet. Any other argument
-// does nothing. Returns 0. Called by the loading screen.
+// does nothing. Returns 0. The sounds' rates and lengths come from their headers and
+// their audio decodes behind the title. Called by the loading screen.
 int loadGameData(int what);
+
+// Waits for the sounds' decodes still running; a sound whose decode failed becomes
+// handle 0 and stepLength follows the main track again, so the game goes on as if it
+// had failed at load. Called by resetRound before it starts the music.
+void awaitGameSounds();
 
 }  // namespace plk

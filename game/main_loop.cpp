@@ -1,6 +1,7 @@
 #include "game/main_loop.h"
 
 #include "content/embedded_assets.h"
+#include "content/game_data.h"
 #include "content/title_art.h"
 #include "game/display_mode.h"
 #include "game/keys.h"
@@ -15,6 +16,7 @@
 namespace plk {
 
 void startUp() {
+    prefetchPictures();  // decoded on workers while the window opens
     if (!initDisplay() || !initKeyboard()) failAndExit("Can't initialise graphics");
     if (!initSound()) failAndExit("Can't initialise audio");
     setWindowIcon(icon48Item.data, icon48Item.size);

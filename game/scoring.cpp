@@ -40,6 +40,9 @@ void resetRound() {
     earlyPress = 0;
     energy = fullEnergy;
     musicVolume = gameMusicVolume;
+    // A decode still running is waited for here, before the output is held, so that
+    // the song starts from its first sample and the output never stalls behind it.
+    awaitGameSounds();
     // Started while the output is held, the two mixes begin on the same sample frame
     // and stay in step for the whole song.
     holdSoundOutput();

@@ -4,6 +4,7 @@
 #include "game/display_mode.h"
 #include "platform/drawing.h"
 #include "platform/image.h"
+#include "presentation/filters.h"
 #include "presentation/text.h"
 
 namespace plk {
@@ -17,6 +18,7 @@ void beginScreen() {
 void useFilter(PixelFilter filter) {
     setDrawingMode(DrawFilter);
     setPixelFilter(filter);
+    setRowFilter(rowFormOf(filter));  // a call a row, not a call a pixel
 }
 
 void drawAnimationFrame(int number) {

@@ -20,6 +20,8 @@ Colour keepTarget(std::int32_t, std::int32_t, Colour, Colour target) { return ta
 DrawTarget target{-1, 0};
 int mode = DrawPlain;
 PixelFilter filter = keepTarget;
+RowFilter rowFilter = nullptr;    // the row form of `filter`, nullptr for none
+std::vector<Colour> filterSource;  // one row of sources with their alpha, for rowFilter
 
 // Reused by scaled draws too large to keep resampled, so they allocate nothing once
 // warmed up.
@@ -66,16 +68,25 @@ void fillCachedRow(CachedRow& cache, const Surface& source, int row) {
     cache.row = row;
 }
 
-// Copies or filters `from` onto `into` with its top-left at (x, y), clipped.
-void drawSurface(const Surface& from, Surface& into, int x, int y) {
+// Copies or filters `from` onto `into` with its top-left at (x, y), clipped. `opaque`:
+// every pixel of `from` already carries alpha 255 (a kept resampling), so a row filter
+// can read them where they are.
+void drawSurface(const Surface& from, Surface& into, int x, int y, bool opaque = false) {
     const Clip c = clipTo(into, x, y, from.width, from.height);
     if (c.empty()) return;
     const int span = c.x1 - c.x0;
+    if (filterSource.size() < static_cast<std::size_t>(span)) filterSource.resize(static_cast<std::size_t>(span));
     for (int row = c.y0; row < c.y1; ++row) {
         const Colour* source = &from.pixels[static_cast<std::size_t>(row - y) * from.width + (c.x0 - x)];
         Colour* line = &into.pixels[static_cast<std::size_t>(row) * into.width + c.x0];
         if (mode == DrawPlain) {
             std::copy(source, source + span, line);
+        } else if (rowFilter != nullptr && opaque) {
+            rowFilter(c.x0, row, source, line, span);
+        } else if (rowFilter != nullptr) {
+            Colour* withAlpha = filterSource.data();
+            for (int k = 0; k < span; ++k) withAlpha[k] = source[k] | OpaqueAlpha;
+            rowFilter(c.x0, row, withAlpha, line, span);
         } else {
             for (int k = 0; k < span; ++k) line[k] = filter(c.x0 + k, row, source[k] | OpaqueAlpha, line[k]);
         }
@@ -99,20 +110,30 @@ void endDrawing() {
     target = DrawTarget{-1, 0};
     mode = DrawPlain;
     filter = keepTarget;
+    rowFilter = nullptr;
 }
 
 void setDrawingMode(int newMode) { mode = newMode == DrawFilter ? DrawFilter : DrawPlain; }
 
-void setPixelFilter(PixelFilter newFilter) { filter = newFilter != nullptr ? newFilter : keepTarget; }
+void setPixelFilter(PixelFilter newFilter) {
+    filter = newFilter != nullptr ? newFilter : keepTarget;
+    rowFilter = nullptr;
+}
+
+void setRowFilter(RowFilter rows) { rowFilter = rows; }
 
 void fillBox(int x, int y, int width, int height, Colour colour) {
     Surface* into = targetSurface();
     if (into == nullptr || width <= 0 || height <= 0) return;
     const Clip c = clipTo(*into, x, y, width, height);
     if (c.empty()) return;
-    for (int row = c.y0; row < c.y1; ++row) {
-        Colour* line = &into->pixels[static_cast<std::size_t>(row) * into->width];
-        std::fill(line + c.x0, line + c.x1, colour);
+    // The first row pixel by pixel, the others copied from it (a block copy is far
+    // quicker than a pixel loop: the screens clear the whole frame buffer each frame).
+    const std::size_t pitch = static_cast<std::size_t>(into->width);
+    Colour* first = &into->pixels[static_cast<std::size_t>(c.y0) * pitch + c.x0];
+    std::fill(first, first + (c.x1 - c.x0), colour);
+    for (int row = c.y0 + 1; row < c.y1; ++row) {
+        std::copy(first, first + (c.x1 - c.x0), first + static_cast<std::size_t>(row - c.y0) * pitch);
     }
 }
 
@@ -136,7 +157,7 @@ void drawImage(ImageHandle image, int x, int y, int width, int height) {
     // being drawn on are changing, so draws onto them resample the visible rows afresh.
     if (target.kind == TargetSprite) {
         if (const Surface* scaled = cachedResample(image, *from, width, height)) {
-            drawSurface(*scaled, *into, x, y);
+            drawSurface(*scaled, *into, x, y, true);
             return;
         }
     }
@@ -147,6 +168,7 @@ void drawImage(ImageHandle image, int x, int y, int width, int height) {
     computeTaps(from->width, width, c.x0 - x, c.x1 - x, columnTaps);
     upperRow.row = lowerRow.row = -1;
     const int span = c.x1 - c.x0;
+    if (filterSource.size() < static_cast<std::size_t>(span)) filterSource.resize(static_cast<std::size_t>(span));
     for (int row = c.y0; row < c.y1; ++row) {
         int top = 0, bottom = 0, weight = 0;
         tapAt(from->height, height, row - y, top, bottom, weight);
@@ -161,6 +183,10 @@ void drawImage(ImageHandle image, int x, int y, int width, int height) {
         Colour* line = &into->pixels[static_cast<std::size_t>(row) * into->width + c.x0];
         if (mode == DrawPlain) {
             for (int k = 0; k < span; ++k) line[k] = blendColours(upper[k], lower[k], weight) | OpaqueAlpha;
+        } else if (rowFilter != nullptr) {
+            Colour* opaque = filterSource.data();
+            for (int k = 0; k < span; ++k) opaque[k] = blendColours(upper[k], lower[k], weight) | OpaqueAlpha;
+            rowFilter(c.x0, row, opaque, line, span);
         } else {
             for (int k = 0; k < span; ++k) {
                 line[k] = filter(c.x0 + k, row, blendColours(upper[k], lower[k], weight) | OpaqueAlpha, line[k]);
@@ -181,6 +207,7 @@ void resetDrawing() {
     upperRow = CachedRow{};
     lowerRow = CachedRow{};
     selfCopy = Surface{};
+    filterSource = {};
     clearResampleCache();
 }
 

@@ -29,6 +29,11 @@ void endDrawing();
 void setDrawingMode(int mode);
 // Installs the filter used in DrawFilter mode. Called by the screens.
 void setPixelFilter(PixelFilter filter);
+// Installs the row form of the pixel filter, which does to a run of pixels exactly
+// what the pixel filter does to each: filter mode then makes one call a row instead of
+// one a pixel. nullptr, and every setPixelFilter, goes back to the pixel filter.
+// Called by the screens.
+void setRowFilter(RowFilter rows);
 
 // red + 256 green + 65536 blue. Called by the screens.
 constexpr Colour rgb(int red, int green, int blue) {

@@ -11,6 +11,13 @@ namespace plk {
 // Called by the loaders.
 ImageHandle loadImage(int number, const unsigned char* data, std::size_t length);
 
+// Starts decoding a PNG of `length` bytes on a worker thread, so that a later
+// loadImage of the same data (the same address and length) takes the decoded picture,
+// waiting only for what is left of the decode. The data must stay in place until
+// then (the embedded assets always do). Without a thread to be had, loadImage
+// decodes it itself. Called by the start-up, before the window opens.
+void prefetchImage(const unsigned char* data, std::size_t length);
+
 // A new image (number -1) holding a copy of the rectangle; 0 on failure. Called by
 // loadGlyphs and loadGameData.
 ImageHandle cutImage(ImageHandle image, int number, int x, int y, int width, int height);

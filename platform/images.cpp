@@ -8,7 +8,9 @@ namespace plk {
 ImageHandle loadImage(int number, const unsigned char* data, std::size_t length) {
     if (number != -1 && (number <= 0 || number > MaxImageNumber)) return 0;
     Surface decoded;
-    if (!decodePng(data, length, decoded)) return 0;
+    bool ok = false;
+    if (!takePrefetchedImage(data, length, decoded, ok)) ok = decodePng(data, length, decoded);
+    if (!ok) return 0;
     return storeImage(number, std::move(decoded));
 }
 
@@ -33,7 +35,10 @@ ImageHandle cutImage(ImageHandle image, int number, int x, int y, int width, int
 
 void freeImage(ImageHandle image) { dropImage(image); }
 
-void freeAllImages() { dropAllImages(); }
+void freeAllImages() {
+    dropPrefetchedImages();
+    dropAllImages();
+}
 
 ImageHandle imageHandle(ImageHandle image) { return imageSurface(image) != nullptr ? image : 0; }
 

@@ -2,9 +2,11 @@
 #include "platform/mixer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <future>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -26,7 +28,9 @@ constexpr int GainRampFrames = 128;
 struct MixerSound {
     std::future<DecodedSound> decoding; // valid while a worker still decodes the stream
     std::vector<std::int16_t> samples;  // mono PCM, one sample per frame
-    int rate = 0;                       // Hz
+    int rate = 0;                       // Hz; from the headers while the decode runs
+    int length = 0;                     // sample frames; from the headers while the decode runs
+    bool failed = false;                // the decode gave up: the handle is no sound any more
     bool playing = false;
     int position = 0;    // frames mixed so far; the length once it has ended
     int volume = 100;    // 0..100
@@ -45,11 +49,15 @@ bool deviceBuffered = false;           // the device keeps the last mixed buffer
 int deviceRate = 44100;                // Hz at which the device drains its buffer
 int deviceQueuedFrames = 0;            // frames left unheard right after the last mix
 std::int64_t deviceQueuedAt = 0;       // steady clock reading of the last mix, ns
+// Asked by each decode worker before it decodes; false makes the decode fail.
+std::atomic<DecodeGate> decodeGate{nullptr};
 
-// The sound of a handle, nullptr for none. Call with the lock held.
+// The sound of a handle, nullptr for none, also for one whose decode failed. Call with
+// the lock held.
 MixerSound* findSound(SoundHandle sound) {
     if (sound < 1 || static_cast<std::size_t>(sound) > mixerSounds.size()) return nullptr;
-    return &mixerSounds[static_cast<std::size_t>(sound) - 1];
+    MixerSound* found = &mixerSounds[static_cast<std::size_t>(sound) - 1];
+    return found->failed ? nullptr : found;
 }
 
 int gainOf(int volume) {
@@ -160,10 +168,29 @@ void mixerReset() {
     // Destroyed outside the lock: a worker still decoding is waited for here.
 }
 
+void mixerSetDecodeGate(DecodeGate gate) { decodeGate.store(gate); }
+
 namespace {
 
+// Takes a finished decode's samples; a decode that gave up makes the handle no sound.
+// Call with the lock held.
+void adoptDecoded(MixerSound& sound, DecodedSound&& decoded) {
+    if (decoded.samples.empty() || decoded.rate <= 0) {
+        sound.failed = true;
+        sound.samples.clear();
+        sound.rate = 0;
+        sound.length = 0;
+        return;
+    }
+    sound.samples = std::move(decoded.samples);
+    sound.rate = decoded.rate;
+    sound.length = static_cast<int>(sound.samples.size());
+}
+
 // Waits for the sound's decoding worker, if it still runs, and takes its samples.
-// Every operation on a handle calls it first, from the game thread.
+// Every operation that plays or reads a sound's audio calls it first, from the game
+// thread; never while the output is held (holdSoundOutput waits for every decode
+// before it holds).
 void awaitDecoded(SoundHandle handle) {
     std::future<DecodedSound> job;
     {
@@ -174,39 +201,68 @@ void awaitDecoded(SoundHandle handle) {
     }
     DecodedSound decoded = job.get();  // outside the lock: the device keeps mixing
     std::lock_guard<std::recursive_mutex> hold(mixerLock);
-    if (MixerSound* sound = findSound(handle)) {
-        sound->samples = std::move(decoded.samples);  // empty if the decoder gave up late
-        sound->rate = decoded.rate;
+    if (MixerSound* sound = findSound(handle)) adoptDecoded(*sound, std::move(decoded));
+}
+
+// Takes the samples of a decode that has already finished, without waiting for one
+// that still runs. Call with the lock held.
+void collectIfFinished(MixerSound& sound) {
+    if (!sound.decoding.valid()) return;
+    if (sound.decoding.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    adoptDecoded(sound, sound.decoding.get());
+}
+
+DecodedSound decodeOnWorker(const std::vector<unsigned char>& stream) {
+    DecodedSound decoded;
+    const DecodeGate gate = decodeGate.load();
+    if (gate != nullptr && !gate()) return decoded;
+    try {
+        decodeVorbis(stream.data(), stream.size(), decoded);
+    } catch (const std::bad_alloc&) {  // out of memory: an empty sound, not a crash
+        decoded = DecodedSound{};
     }
+    return decoded;
 }
 
 }  // namespace
 
-void holdSoundOutput() { mixerLock.lock(); }
+void holdSoundOutput() {
+    // A decode still running is waited for now, outside the lock: the callback must
+    // never stall behind a decode.
+    std::size_t count = 0;
+    {
+        std::lock_guard<std::recursive_mutex> hold(mixerLock);
+        count = mixerSounds.size();
+    }
+    for (std::size_t h = 1; h <= count; ++h) awaitDecoded(static_cast<SoundHandle>(h));
+    mixerLock.lock();
+}
 
 void releaseSoundOutput() { mixerLock.unlock(); }
 
+bool awaitSound(SoundHandle handle) {
+    awaitDecoded(handle);
+    std::lock_guard<std::recursive_mutex> hold(mixerLock);
+    return findSound(handle) != nullptr;
+}
+
 SoundHandle loadSound(const unsigned char* data, std::size_t length) {
-    // What can be refused is refused here; the long part, the audio itself, is decoded
-    // by a worker of its own, so the two tracks decode side by side on two cores.
-    if (!vorbisStreamWhole(data, length)) return 0;
+    // What can be refused is refused here, and the rate and the length come from the
+    // headers; the long part, the audio itself, is decoded by a worker of its own, so
+    // the game goes on meanwhile and the two tracks decode side by side on two cores.
+    VorbisHeader header;
+    if (!vorbisStreamHeader(data, length, header) || header.frames > std::numeric_limits<int>::max()) return 0;
     std::vector<unsigned char> bytes(data, data + length);  // the caller may free its copy
     MixerSound sound;
+    sound.rate = header.rate;
+    sound.length = static_cast<int>(header.frames);
     try {
-        sound.decoding = std::async(std::launch::async, [stream = std::move(bytes)] {
-            DecodedSound decoded;
-            try {
-                decodeVorbis(stream.data(), stream.size(), decoded);
-            } catch (const std::bad_alloc&) {  // out of memory: an empty sound, not a crash
-                decoded = DecodedSound{};
-            }
-            return decoded;
-        });
+        sound.decoding = std::async(std::launch::async,
+                                    [stream = std::move(bytes)] { return decodeOnWorker(stream); });
     } catch (const std::system_error&) {  // no thread to be had: decode here
         DecodedSound decoded;
         if (!decodeVorbis(data, length, decoded)) return 0;
-        sound.samples = std::move(decoded.samples);
-        sound.rate = decoded.rate;
+        adoptDecoded(sound, std::move(decoded));
     }
     std::lock_guard<std::recursive_mutex> hold(mixerLock);
     mixerSounds.push_back(std::move(sound));
@@ -217,6 +273,7 @@ SoundHandle mixerAddSound(std::vector<std::int16_t> samples, int rate) {
     MixerSound sound;
     sound.samples = std::move(samples);
     sound.rate = rate;
+    sound.length = static_cast<int>(sound.samples.size());
     std::lock_guard<std::recursive_mutex> hold(mixerLock);
     mixerSounds.push_back(std::move(sound));
     return static_cast<SoundHandle>(mixerSounds.size());
@@ -273,9 +330,11 @@ int soundPositionAt(SoundHandle handle, std::int64_t nowNanos) {
 }
 
 int soundFrequency(SoundHandle handle) {
-    awaitDecoded(handle);
+    // Known from the headers: the clock's step length never waits for a decode.
     std::lock_guard<std::recursive_mutex> hold(mixerLock);
     MixerSound* sound = findSound(handle);
+    if (sound != nullptr) collectIfFinished(*sound);
+    sound = findSound(handle);
     return sound == nullptr ? 0 : sound->rate;
 }
 
@@ -287,10 +346,11 @@ int soundStatus(SoundHandle handle) {
 }
 
 int soundLength(SoundHandle handle) {
-    awaitDecoded(handle);
     std::lock_guard<std::recursive_mutex> hold(mixerLock);
     MixerSound* sound = findSound(handle);
-    return sound == nullptr ? 0 : static_cast<int>(sound->samples.size());
+    if (sound != nullptr) collectIfFinished(*sound);
+    sound = findSound(handle);
+    return sound == nullptr ? 0 : sound->length;
 }
 
 int mixerSoundVolume(SoundHandle handle) {

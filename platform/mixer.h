@@ -44,6 +44,12 @@ int mixerSoundVolume(SoundHandle sound);
 // sound. Called by the headless device.
 int mixerPlayCount(SoundHandle sound);
 
+// A routine each decode worker calls before it decodes a stream: true lets it go on,
+// false makes the decode fail. Lets the headless device hold decodes back or fail them
+// for tests; nullptr (the default) decodes at once. Called by the headless device.
+using DecodeGate = bool (*)();
+void mixerSetDecodeGate(DecodeGate gate);
+
 // Releases every sound and forgets the device's timing. Called by closeSound and the
 // headless reset.
 void mixerReset();

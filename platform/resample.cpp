@@ -1,5 +1,8 @@
 #include "platform/resample.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace plk {
 
 void tapAt(int sourceSize, int targetSize, int position, int& first, int& second, int& weight) {
@@ -30,6 +33,25 @@ void computeTaps(int sourceSize, int targetSize, int begin, int end, ResampleTap
     }
 }
 
+void blendRows(const Colour* a, const Colour* b, int weight, Colour* out, int count) {
+    // Each byte on its own: (a keep + b take + 128) / 256 never passes 16 bits, and the
+    // channels do not meet, so this is blendColours on every channel at once.
+    constexpr int Chunk = 4;  // pixels per pass: a fixed count the compiler can unroll
+    const unsigned keep = static_cast<unsigned>(256 - weight), take = static_cast<unsigned>(weight);
+    int k = 0;
+    for (; k + Chunk <= count; k += Chunk) {
+        const auto* from = reinterpret_cast<const std::uint8_t*>(a + k);
+        const auto* to = reinterpret_cast<const std::uint8_t*>(b + k);
+        std::uint8_t bytes[Chunk * 4];
+        for (int i = 0; i < Chunk * 4; ++i) {
+            bytes[i] = static_cast<std::uint8_t>((from[i] * keep + to[i] * take + 128u) >> 8);
+        }
+        std::memcpy(out + k, bytes, sizeof bytes);
+        for (int i = 0; i < Chunk; ++i) out[k + i] |= OpaqueAlpha;
+    }
+    for (; k < count; ++k) out[k] = blendColours(a[k], b[k], weight) | OpaqueAlpha;
+}
+
 void resampleRow(const Surface& source, int row, const ResampleTaps& columns, Colour* out) {
     const Colour* line = &source.pixels[static_cast<std::size_t>(row) * source.width];
     const std::size_t count = columns.first.size();
@@ -47,10 +69,13 @@ constexpr int CacheSlots = 4;  // the title screen draws two scaled images a fra
 
 struct CachedResample {
     ImageHandle image = 0;  // 0: empty
+    long long lastUse = 0;  // useCount when it was last drawn
     Surface pixels;
 };
 CachedResample cache[CacheSlots];
-int nextSlot = 0;          // the slot the next miss replaces
+// Draws served so far: a miss replaces the slot drawn longest ago, so the title's logo,
+// drawn every frame, stays while the animation frames come and go.
+long long useCount = 0;
 ResampleTaps wholeColumns;  // reused by resampleSurface
 std::vector<Colour> upperLine, lowerLine;
 
@@ -81,25 +106,31 @@ void resampleSurface(const Surface& source, int width, int height, Surface& out)
             lowerRow = bottom;
         }
         Colour* line = &out.pixels[static_cast<std::size_t>(row) * width];
-        for (int k = 0; k < width; ++k) line[k] = blendColours(upperLine[k], lowerLine[k], weight) | OpaqueAlpha;
+        blendRows(upperLine.data(), lowerLine.data(), weight, line, width);
     }
 }
 
 const Surface* cachedResample(ImageHandle image, const Surface& source, int width, int height) {
     if (static_cast<long long>(width) * height > MaxCachedPixels) return nullptr;
-    for (const CachedResample& slot : cache) {
-        if (slot.image == image && slot.pixels.width == width && slot.pixels.height == height) return &slot.pixels;
+    ++useCount;
+    CachedResample* oldest = &cache[0];
+    for (CachedResample& slot : cache) {
+        if (slot.image == image && slot.pixels.width == width && slot.pixels.height == height) {
+            slot.lastUse = useCount;
+            return &slot.pixels;
+        }
+        if (slot.lastUse < oldest->lastUse) oldest = &slot;
     }
-    CachedResample& slot = cache[nextSlot];
-    nextSlot = (nextSlot + 1) % CacheSlots;
+    CachedResample& slot = *oldest;
     slot.image = image;
+    slot.lastUse = useCount;
     resampleSurface(source, width, height, slot.pixels);
     return &slot.pixels;
 }
 
 void clearResampleCache() {
     for (CachedResample& slot : cache) slot = CachedResample{};
-    nextSlot = 0;
+    useCount = 0;
     wholeColumns = ResampleTaps{};
     upperLine = {};
     lowerLine = {};

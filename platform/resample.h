@@ -30,6 +30,11 @@ inline Colour blendColours(Colour a, Colour b, int weight) {
     return redBlue | green;
 }
 
+// out[k] = blendColours(a[k], b[k], weight) with alpha 255, k = 0..count-1: one
+// output row of the vertical pass, worked a byte at a time so the compiler can do
+// several pixels per instruction.
+void blendRows(const Colour* a, const Colour* b, int weight, Colour* out, int count);
+
 // Source row `row` resampled across the columns of `columns` into out (one colour per tap).
 void resampleRow(const Surface& source, int row, const ResampleTaps& columns, Colour* out);
 
@@ -45,8 +50,8 @@ void resampleSurface(const Surface& source, int width, int height, Surface& out)
 // several display frames). Any change to any image empties it.
 constexpr long long MaxCachedPixels = 1 << 20;  // pixels; larger scaled draws are resampled row by row
 
-// `source` (image `image`) at width x height, from the cache or made now; nullptr when
-// that size is too large to keep (resample.cpp).
+// `source` (image `image`) at width x height, every pixel with alpha 255, from the
+// cache or made now; nullptr when that size is too large to keep (resample.cpp).
 const Surface* cachedResample(ImageHandle image, const Surface& source, int width, int height);
 // Forgets every kept resampling: an image changed, or the service is reset (resample.cpp).
 void clearResampleCache();

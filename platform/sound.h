@@ -10,14 +10,21 @@ bool initSound();
 void closeSound();
 
 // Decodes an Ogg Vorbis stream of `length` bytes whole to 16-bit PCM; a handle, 0 on
-// failure (also for truncated or corrupt data). Called by loadGameData.
+// failure (also for truncated or corrupt data). Returns once the headers are read: the
+// audio decodes on a worker, and the operations that play or read it wait for it. A
+// decode that fails later makes the handle no sound. Called by loadGameData.
 SoundHandle loadSound(const unsigned char* data, std::size_t length);
+// Waits for the sound's decode if it still runs; true when the sound holds audio,
+// false when its decode failed or there is no such sound. Called by the game data
+// loader before a game starts.
+bool awaitSound(SoundHandle sound);
 
 // Stops the sound if it plays, rewinds it, sets its volume (-1 keeps it) and plays it
 // once. `loop` is 0. Called by resetRound and registerMiss.
 void playSound(SoundHandle sound, int loop, int volume);
 // Holds the output between the two calls: nothing is mixed meanwhile, so sounds
-// started in between begin on the same sample frame. Pairs on one thread, which may
+// started in between begin on the same sample frame. Any decode still running is
+// waited for first, before the output is held. Pairs on one thread, which may
 // use every other sound operation in between. Called by resetRound for the two mixes.
 void holdSoundOutput();
 void releaseSoundOutput();
@@ -32,11 +39,13 @@ void stopSound(SoundHandle sound);
 // the sound plays; its length once it has ended, until stopped or played again.
 // Called by the beat clock.
 int soundPosition(SoundHandle sound);
-// The sample rate in Hz, 0 for no sound. Called by loadGameData.
+// The sample rate in Hz, 0 for no sound; known from the headers, so it never waits
+// for a decode. Called by loadGameData.
 int soundFrequency(SoundHandle sound);
 // 1 while the sound plays, 0 when stopped or ended. Called by the play screen.
 int soundStatus(SoundHandle sound);
-// The length in sample frames, 0 for no sound. Called by tests and tools.
+// The length in sample frames, 0 for no sound; from the headers while the decode
+// runs. Called by tests and tools.
 int soundLength(SoundHandle sound);
 
 }  // namespace plk

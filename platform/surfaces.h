@@ -44,4 +44,12 @@ void resetDrawing();
 // fault in the data, which is then never read past its end (png_decode.cpp).
 bool decodePng(const unsigned char* data, std::size_t length, Surface& out);
 
+// The picture prefetchImage decoded ahead from this data, if it did: true, with `ok`
+// telling whether the decode succeeded; false when there was no such prefetch, which
+// is then forgotten either way (image_prefetch.cpp). Called by loadImage.
+bool takePrefetchedImage(const unsigned char* data, std::size_t length, Surface& out, bool& ok);
+// Forgets every picture decoded ahead, waiting for workers still running
+// (image_prefetch.cpp). Called by freeAllImages.
+void dropPrefetchedImages();
+
 }  // namespace plk

@@ -12,6 +12,9 @@ using Colour = std::uint32_t;
 // A per-pixel filter: given the target pixel's position, the source colour (alpha 255)
 // and the target's current colour, returns the colour to store.
 using PixelFilter = Colour (*)(std::int32_t x, std::int32_t y, Colour source, Colour target);
+// The same filter over a run of one row: target[k] becomes what the pixel filter gives
+// for (x + k, y, source[k], target[k]), k = 0..count-1, the sources with alpha 255.
+using RowFilter = void (*)(std::int32_t x, std::int32_t y, const Colour* source, Colour* target, int count);
 
 // Handles of images, sprites and sounds: 0 means "none" or "failed".
 using ImageHandle = int;

@@ -107,6 +107,26 @@ bool vorbisStreamWhole(const unsigned char* data, std::size_t length) {
     return usable;
 }
 
+bool vorbisStreamHeader(const unsigned char* data, std::size_t length, VorbisHeader& out) {
+    out = VorbisHeader{};
+    if (!vorbisStreamWhole(data, length)) return false;
+    MemoryReader reader{data, length, 0};
+    ov_callbacks callbacks{readMemory, seekMemory, nullptr, tellMemory};
+    OggVorbis_File file;
+    if (ov_test_callbacks(&reader, &file, nullptr, 0, callbacks) != 0) return false;
+    // Finishing the open reads the last page for the length, not the audio.
+    bool usable = ov_test_open(&file) == 0;
+    const vorbis_info* info = usable ? ov_info(&file, -1) : nullptr;
+    const ogg_int64_t frames = usable ? ov_pcm_total(&file, -1) : -1;
+    usable = info != nullptr && info->rate > 0 && info->channels > 0 && frames > 0;
+    if (usable) {
+        out.rate = static_cast<int>(info->rate);
+        out.frames = frames;
+    }
+    ov_clear(&file);
+    return usable;
+}
+
 bool decodeVorbis(const unsigned char* data, std::size_t length, DecodedSound& out) {
     out.samples.clear();
     out.rate = 0;

@@ -17,6 +17,16 @@ struct DecodedSound {
 // loadSound and decodeVorbis.
 bool vorbisStreamWhole(const unsigned char* data, std::size_t length);
 
+// What a stream's headers tell without decoding its audio.
+struct VorbisHeader {
+    int rate = 0;               // sample rate in Hz
+    std::int64_t frames = 0;    // length in sample frames (the last page's granule position)
+};
+
+// Checks the stream as vorbisStreamWhole does and reads its rate and length from the
+// headers and the last page. False when the stream is refused. Called by loadSound.
+bool vorbisStreamHeader(const unsigned char* data, std::size_t length, VorbisHeader& out);
+
 // Decodes an Ogg Vorbis stream of `length` bytes whole; several channels are mixed
 // down to one. False for empty, truncated (no end-of-stream page) or corrupt data;
 // the reader never goes past `length`. Called by loadSound.

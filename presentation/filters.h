@@ -20,6 +20,14 @@ Colour BlackKeyFilter(std::int32_t x, std::int32_t y, Colour source, Colour targ
 // For the animation frames and the logo.
 Colour DitherFilter(std::int32_t x, std::int32_t y, Colour source, Colour target);
 
+// The row forms of the two filters, for whole rows at once: the same colours as a call
+// of the pixel filter per pixel. Called through the drawing service.
+void BlackKeyRows(std::int32_t x, std::int32_t y, const Colour* source, Colour* target, int count);
+void DitherRows(std::int32_t x, std::int32_t y, const Colour* source, Colour* target, int count);
+// The row form of a pixel filter: the two above for the two filters, nullptr for any
+// other. Called by the screens when they install a filter.
+RowFilter rowFormOf(PixelFilter filter);
+
 // Reads the 64 x 4 palette image into ditherTable and frees the image. Called once
 // by loadTitleArt.
 void loadDitherTable(const unsigned char* png, std::size_t length);

@@ -43,6 +43,13 @@ int headlessSoundVolume(SoundHandle sound);
 // How many times playSound has started the sound since the reset. Called by tests.
 int headlessPlayCount(SoundHandle sound);
 
+// Sound decodes: while held, every decode worker waits before it decodes, so a test
+// can act while a decode still runs; letting go lets them all run. While failing, a
+// worker that starts to decode gives up, as on corrupt audio or a lack of memory.
+// Called by tests.
+void headlessHoldDecodes(bool held);
+void headlessFailDecodes(bool fail);
+
 // Keyboard: holds or lets go of a key by set-1 code; a tap is a press and a release
 // between two snapshots. Focus decides whether snapshots see keys. Called by tests.
 void headlessSetKey(int code, bool held);

@@ -1,6 +1,8 @@
 // The stand-in sound device: mixes only when a test advances it, with no latency, and
 // keeps everything it mixed for the test to read.
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 #include "platform/headless/headless_internal.h"
@@ -15,7 +17,34 @@ constexpr int DiscardChunkFrames = 4096;  // frames mixed at a time when nothing
 std::vector<std::int16_t> audioOutput;  // every frame mixed since the reset, mono 16-bit
 bool keepOutput = true;                 // whether audioOutput grows with each advance
 
+// What a test made of the decode workers: held back until let go, or failing.
+std::mutex decodePlanLock;
+std::condition_variable decodesLetGo;
+bool decodesHeld = false;
+bool decodesFail = false;
+
+bool followDecodePlan() {
+    std::unique_lock<std::mutex> lock(decodePlanLock);
+    decodesLetGo.wait(lock, [] { return !decodesHeld; });
+    return !decodesFail;
+}
+
 }  // namespace
+
+void headlessHoldDecodes(bool held) {
+    mixerSetDecodeGate(followDecodePlan);
+    {
+        std::lock_guard<std::mutex> lock(decodePlanLock);
+        decodesHeld = held;
+    }
+    decodesLetGo.notify_all();
+}
+
+void headlessFailDecodes(bool fail) {
+    mixerSetDecodeGate(followDecodePlan);
+    std::lock_guard<std::mutex> lock(decodePlanLock);
+    decodesFail = fail;
+}
 
 bool initSound() {
     if (headlessShouldFail(HeadlessOp::InitSound)) return false;
@@ -50,7 +79,10 @@ int headlessSoundVolume(SoundHandle sound) { return mixerSoundVolume(sound); }
 int headlessPlayCount(SoundHandle sound) { return mixerPlayCount(sound); }
 
 void headlessResetSound() {
+    headlessHoldDecodes(false);  // a held worker must finish before its sound is released
+    headlessFailDecodes(false);
     mixerReset();
+    mixerSetDecodeGate(nullptr);
     mixerSetDeviceBuffering(false, 44100);
     audioOutput.clear();
     audioOutput.shrink_to_fit();

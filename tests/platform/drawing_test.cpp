@@ -15,6 +15,11 @@ namespace {
 using namespace test;
 using Drawing = DrawingTest;
 
+// The row form of recordAndMark: one call of it per pixel of the run.
+void recordRows(std::int32_t x, std::int32_t y, const Colour* source, Colour* target, int count) {
+    for (int k = 0; k < count; ++k) target[k] = recordAndMark(x + k, y, source[k], target[k]);
+}
+
 TEST_F(Drawing, PlainModeCopiesEveryPixelBlackIncluded) {
     const ImageHandle image = makeImage(3, 1, {rgb(0, 0, 0), rgb(255, 255, 255), rgb(1, 2, 3)});
     beginDrawing(spriteTarget(0));
@@ -47,6 +52,56 @@ TEST_F(Drawing, FilterGetsTargetCoordinatesOpaqueSourceAndTargetColour) {
     }
     const std::vector<Colour> f = frame();
     EXPECT_EQ(at(f, 6, 8), rgb(1 + 4, 0, 0x80) ^ 1u) << "the filter's result is stored";
+}
+
+TEST_F(Drawing, ARowFilterSeesWhatThePixelFilterWouldAtEveryPlacement) {
+    const ImageHandle image = numberedImage(5, 4);
+    struct Draw {
+        const char* name;
+        int width, height;  // 0: unscaled
+    };
+    for (const Draw& draw : {Draw{"unscaled", 0, 0}, Draw{"doubled", 10, 8}, Draw{"stretched", 13, 3}}) {
+        for (const Placement& p : edgePlacements()) {
+            std::vector<std::vector<FilterCall>> calls;
+            std::vector<std::vector<Colour>> frames;
+            for (bool rows : {false, true}) {
+                clearTarget();
+                beginDrawing(spriteTarget(0));
+                setDrawingMode(DrawFilter);
+                setPixelFilter(recordAndMark);
+                if (rows) setRowFilter(recordRows);
+                if (draw.width == 0) {
+                    drawImage(imageHandle(image), p.x, p.y);
+                } else {
+                    drawImage(imageHandle(image), p.x, p.y, draw.width, draw.height);
+                }
+                endDrawing();
+                calls.push_back(filterCalls);
+                frames.push_back(frame());
+            }
+            ASSERT_EQ(calls[1].size(), calls[0].size()) << draw.name << " " << p.name;
+            for (std::size_t i = 0; i < calls[0].size(); ++i) {
+                const FilterCall &a = calls[0][i], &b = calls[1][i];
+                ASSERT_TRUE(a.x == b.x && a.y == b.y && a.source == b.source && a.target == b.target)
+                    << draw.name << " " << p.name << " call " << i;
+            }
+            EXPECT_EQ(frames[1], frames[0]) << draw.name << " " << p.name;
+        }
+    }
+}
+
+TEST_F(Drawing, SettingAPixelFilterForgetsTheRowForm) {
+    const ImageHandle image = numberedImage(3, 2);
+    beginDrawing(spriteTarget(0));
+    setDrawingMode(DrawFilter);
+    setPixelFilter(recordAndMark);
+    setRowFilter([](std::int32_t, std::int32_t, const Colour*, Colour* target, int count) {
+        for (int k = 0; k < count; ++k) target[k] = 0;
+    });
+    setPixelFilter(takeSource);
+    drawImage(imageHandle(image), 0, 0);
+    endDrawing();
+    EXPECT_EQ(at(frame(), 0, 0), rgb(1, 0, 0x80)) << "drawn by the new pixel filter";
 }
 
 TEST_F(Drawing, EachDrawingStartsPlainWithAFilterThatKeepsTheTarget) {
@@ -83,14 +138,18 @@ TEST_F(Drawing, FilterSourceIsOpaqueEvenFromPixelsDrawnWithoutAlpha) {
     beginDrawing(imageTarget(image));
     fillBox(0, 0, 2, 1, rgb(5, 6, 7));
     endDrawing();
-    beginDrawing(spriteTarget(0));
-    setDrawingMode(DrawFilter);
-    setPixelFilter(recordAndMark);
-    drawImage(image, 0, 0);
-    drawImage(image, 0, 1, 4, 2);
-    endDrawing();
-    ASSERT_EQ(filterCalls.size(), 10u);
-    for (const FilterCall& c : filterCalls) EXPECT_EQ(c.source, rgb(5, 6, 7) | 0xFF000000u);
+    for (bool rows : {false, true}) {
+        clearTarget();
+        beginDrawing(spriteTarget(0));
+        setDrawingMode(DrawFilter);
+        setPixelFilter(recordAndMark);
+        if (rows) setRowFilter(recordRows);
+        drawImage(image, 0, 0);
+        drawImage(image, 0, 1, 4, 2);
+        endDrawing();
+        ASSERT_EQ(filterCalls.size(), 10u) << (rows ? "row filter" : "pixel filter");
+        for (const FilterCall& c : filterCalls) EXPECT_EQ(c.source, rgb(5, 6, 7) | 0xFF000000u);
+    }
 }
 
 TEST_F(Drawing, UnscaledDrawsAreClippedAtEveryEdge) {

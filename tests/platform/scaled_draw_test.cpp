@@ -8,12 +8,29 @@
 #include "drawing_support.h"
 #include "platform/drawing.h"
 #include "platform/image.h"
+#include "platform/resample.h"
 
 namespace plk {
 namespace {
 
 using namespace test;
 using ScaledDraw = DrawingTest;
+
+TEST(BlendRows, EveryWeightGivesBlendColoursWithAlpha255) {
+    // Extremes of every channel, alpha bytes that must not leak, odd counts for the tail.
+    const std::vector<Colour> a = {0x00000000, 0xFFFFFFFF, 0x00FF00FF, 0x80FF0000, 0x12345678, 0xFF0000FF, 0x007F8081};
+    const std::vector<Colour> b = {0xFFFFFFFF, 0x00000000, 0x0000FF00, 0x0000FFFF, 0x87654321, 0x00FFFF00, 0x00818079};
+    for (int weight = 0; weight <= 256; ++weight) {
+        for (int count : {0, 1, 3, 4, 5, 7}) {
+            std::vector<Colour> out(static_cast<std::size_t>(count), 0x5A5A5A5A);
+            blendRows(a.data(), b.data(), weight, out.data(), count);
+            for (int k = 0; k < count; ++k) {
+                ASSERT_EQ(out[k], blendColours(a[k], b[k], weight) | OpaqueAlpha)
+                    << "weight " << weight << ", pixel " << k << " of " << count;
+            }
+        }
+    }
+}
 
 TEST_F(ScaledDraw, ScaledDrawCoversExactlyItsSize) {
     const ImageHandle image = makeImage(2, 1, {rgb(50, 0, 0), rgb(50, 0, 0)});

@@ -82,6 +82,39 @@ TEST_F(FilterTest, ThePatternBelongsToTheTargetNotTheImage) {
     }
 }
 
+TEST_F(FilterTest, RowFormsGiveWhatThePixelFiltersGiveOnEveryPixel) {
+    // Every level, black with and without alpha, a near-black, over varied targets.
+    std::vector<Colour> sources;
+    for (Colour level = 0; level < 16; ++level) sources.push_back(0xFF000000u | level << 4 | level << 12 | level << 20);
+    for (Colour odd : {0xFF000000u, 0x00000000u, 0xFF010000u, 0xFF0F0F0Fu, 0xFFFF0000u, 0xFF00C9F8u})
+        sources.push_back(odd);
+    std::vector<Colour> targets;
+    for (std::size_t k = 0; k < sources.size(); ++k) targets.push_back(static_cast<Colour>(0x00102030u * (k + 1)));
+
+    struct Form {
+        const char* name;
+        PixelFilter pixel;
+    };
+    for (const Form& form : {Form{"black key", BlackKeyFilter}, Form{"dither", DitherFilter}}) {
+        const RowFilter rows = rowFormOf(form.pixel);
+        ASSERT_NE(rows, nullptr) << form.name;
+        for (int x0 : {0, 1, 2, 3, 5, 130}) {
+            for (int y : {0, 1, 2, 3, 6, 143}) {
+                std::vector<Colour> row = targets;
+                rows(x0, y, sources.data(), row.data(), static_cast<int>(row.size()));
+                for (std::size_t k = 0; k < row.size(); ++k) {
+                    const int x = x0 + static_cast<int>(k);
+                    ASSERT_EQ(row[k], form.pixel(x, y, sources[k], targets[k]))
+                        << form.name << " at (" << x << ", " << y << ") of source " << std::hex << sources[k];
+                }
+            }
+        }
+    }
+    EXPECT_EQ(rowFormOf(nullptr), nullptr);
+    EXPECT_EQ(rowFormOf([](std::int32_t, std::int32_t, Colour s, Colour) { return s; }), nullptr)
+        << "no row form of a filter it does not know";
+}
+
 TEST_F(FilterTest, TableHoldsThePaletteImageColumnByRow) {
     // Element (i, j) at [4 i + j] is pixel (i, j) of the palette: level L's block is
     // columns 4L..4L+3; all five colours appear and nothing else.

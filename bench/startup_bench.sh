@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# The start-up and the running cost of the real binary, measured from outside in one
+# virtual X server against the anchor window (bench/anchor_window.cpp: a bare SDL2
+# window of the game's size presenting a 256 x 144 streaming texture scaled 3x each
+# frame). The first title frame is the first present after a frame-buffer upload with
+# a picture in its animation band, seen by a preloaded probe (bench/present_probe.c)
+# that wraps SDL_UpdateTexture and SDL_RenderPresent; the game has no switch for it.
+#
+#   bench/startup_bench.sh BUILD_DIR [ROUNDS] [FIGURE...]
+#
+# FIGURE is any of launch, cpu, start, memory (all when none is named). Prints one
+# "name: figures" line each; never fails on a time.
+set -u
+build=$(cd "${1:?usage: startup_bench.sh BUILD_DIR [ROUNDS] [FIGURE...]}" && pwd)
+rounds=${2:-5}
+shift $(($# < 2 ? $# : 2))
+figures=${*:-launch cpu start memory}
+here=$(cd "$(dirname "$0")" && pwd)
+game=$build/plinkaroo
+anchor=$build/bench/anchor_window
+probe=$build/bench/present_probe.so
+for f in "$game" "$anchor" "$probe" "$build/bench/bare_decode_bench"; do
+  [ -e "$f" ] || { echo "startup bench: $f is missing (build the project first)"; exit 0; }
+done
+# shellcheck source=../tests/e2e/xsession.sh
+source "$here/../tests/e2e/xsession.sh"
+need Xvfb xdotool taskset
+
+work=$(mktemp -d)
+PROG_PID=
+finish() {
+  [ -n "$PROG_PID" ] && kill "$PROG_PID" 2>/dev/null
+  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap finish EXIT
+start_x 1280 720
+
+now_us() { echo "${EPOCHREALTIME/./}"; }
+probe_value() { awk -v n="$1" '$1 == n { print $2; exit }' "$work/probe.txt" 2>/dev/null; }
+
+# Launches PROGRAM under the probe (with CPUS, a taskset list, when given), its sound
+# going to the disk file; PROG_PID and LAUNCH_US are set.
+launch() {
+  local cpus=$1 program=$2
+  rm -f "$work/probe.txt" "$work/audio.raw"
+  local pin=()
+  [ -n "$cpus" ] && pin=(taskset -c "$cpus")
+  LAUNCH_US=$(now_us)
+  PLK_PROBE_OUT="$work/probe.txt" PLK_PROBE_AUDIO="$work/audio.raw" LD_PRELOAD="$probe" \
+    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" "${pin[@]}" "$program" >/dev/null 2>&1 &
+  PROG_PID=$!
+}
+
+stop() {
+  [ -n "$PROG_PID" ] && kill "$PROG_PID" 2>/dev/null
+  wait "$PROG_PID" 2>/dev/null
+  PROG_PID=
+}
+
+# Waits up to 10 s for a probe line; its value, or nothing.
+await_probe() {
+  local v
+  for _ in $(seq 1 1000); do
+    v=$(probe_value "$1")
+    [ -n "$v" ] && { echo "$v"; return 0; }
+    sleep 0.01
+  done
+  return 1
+}
+
+# Milliseconds from the launch to the first picture frame.
+launch_ms() {
+  local shown
+  shown=$(await_probe first_picture_ns) || { echo "nan"; return; }
+  awk -v s="$shown" -v l="$LAUNCH_US" 'BEGIN { printf "%.1f\n", s / 1e6 - l / 1e3 }'
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)]; else print "nan" }'; }
+spread() { sort -g | awk '{ v[NR] = $1 } END { if (NR) printf "median %s ms (%s to %s) of %d", v[int((NR + 1) / 2)], v[1], v[NR], NR }'; }
+
+# Process CPU time (all threads) in clock ticks.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null; }
+# Percent of one core the process used over SECONDS.
+cpu_percent() {
+  local pid=$1 seconds=$2 a b
+  a=$(cpu_ticks "$pid")
+  sleep "$seconds"
+  b=$(cpu_ticks "$pid")
+  awk -v a="$a" -v b="$b" -v s="$seconds" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.1f", (b - a) / hz / s * 100 }'
+}
+peak_mb() { awk '/VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status" 2>/dev/null; }
+
+machine() {
+  local model
+  model=$(awk -F: '/model name/ { sub(/^ +/, "", $2); print $2; exit }' /proc/cpuinfo)
+  echo "${model:-unknown CPU}, $(nproc) cores"
+}
+
+echo "machine: $(machine); load average $(cut -d' ' -f1-3 /proc/loadavg)"
+
+if [[ " $figures " == *" launch "* ]]; then
+  for cpus in "" "0,1"; do
+    : >"$work/game.ms"
+    : >"$work/anchor.ms"
+    for _ in $(seq 1 "$rounds"); do
+      launch "$cpus" "$game"
+      launch_ms >>"$work/game.ms"
+      stop
+      launch "$cpus" "$anchor"
+      launch_ms >>"$work/anchor.ms"
+      stop
+    done
+    g=$(median <"$work/game.ms")
+    a=$(median <"$work/anchor.ms")
+    [ -z "$cpus" ] && { all_g=$g; all_a=$a; }
+    label="all cores"
+    [ -n "$cpus" ] && label="2 cores (taskset -c $cpus)"
+    echo "launch to first title frame, $label: game $(spread <"$work/game.ms"); anchor $(spread <"$work/anchor.ms"); game - anchor $(awk -v g="$g" -v a="$a" 'BEGIN { printf "%.1f", g - a }') ms"
+  done
+  bare=$("$build/bench/bare_decode_bench")
+  echo "$bare"
+  b=$(echo "$bare" | sed -n 's/^bare sequential decode[^:]*: \([0-9.]*\) ms.*/\1/p')
+  echo "launch: (game - anchor) / bare decode, all cores = $(awk -v g="$all_g" -v a="$all_a" -v b="$b" 'BEGIN { if (b > 0) printf "%.2f", (g - a) / b; else print "nan" }'); 2 cores = $(awk -v g="$g" -v a="$a" -v b="$b" 'BEGIN { if (b > 0) printf "%.2f", (g - a) / b; else print "nan" }')"
+fi
+
+if [[ " $figures " == *" cpu "* ]]; then
+  # All three on the same two cores: the renderer's threads follow the cores there are.
+  launch "0,1" "$game"
+  await_probe first_picture_ns >/dev/null
+  sleep 1
+  title=$(cpu_percent "$PROG_PID" 5)
+  stop
+  launch "0,1" "$anchor"
+  await_probe first_picture_ns >/dev/null
+  sleep 1
+  anchor_cpu=$(cpu_percent "$PROG_PID" 5)
+  stop
+  echo "cpu on the title over 5 s (2 cores): game ${title}% of a core, anchor ${anchor_cpu}%, difference $(awk -v g="$title" -v a="$anchor_cpu" 'BEGIN { printf "%.1f", g - a }') points"
+fi
+
+if [[ " $figures " == *" start "* || " $figures " == *" memory "* ]]; then
+  # On two cores: Ctrl held from the first title frame, so the game starts on the first
+  # frame the title accepts input; then no more input, so the game runs to its end.
+  launch "0,1" "$game"
+  await_probe first_picture_ns >/dev/null
+  focus_game >/dev/null 2>&1
+  xdotool keydown ctrl
+  lock=$(await_probe lock_end_ns)
+  next=$(await_probe next_frame_ns)
+  music=$(await_probe first_music_ns)
+  sleep 1
+  xdotool keyup ctrl
+  if [ -n "$lock" ] && [ -n "$next" ] && [ -n "$music" ]; then
+    echo "start press to first music sample, 2 cores (taskset -c 0,1): mixed $(awk -v m="$music" -v n="$next" -v l="$lock" 'BEGIN { printf "%.1f ms after the start of the frame that reads the press, %.1f ms after the end of the title'"'"'s last locked frame", (m - n) / 1e6, (m - l) / 1e6 }'), then written to the disk audio; a device plays it at most one buffer (512 frames, 11.6 ms) later; one frame is 16.7 ms"
+  else
+    echo "start press to first music sample, 2 cores: not seen (lock end ${lock:-none}, music ${music:-none})"
+  fi
+  if [[ " $figures " == *" cpu "* ]]; then
+    play=$(cpu_percent "$PROG_PID" 5)
+    echo "cpu during play over 5 s (2 cores): game ${play}% of a core, anchor ${anchor_cpu:-nan}%, difference $(awk -v g="$play" -v a="${anchor_cpu:-0}" 'BEGIN { printf "%.1f", g - a }') points"
+  fi
+  if [[ " $figures " == *" memory "* ]]; then
+    # No presses: the game is over at step 156, about 31 s into the song.
+    sleep 32
+    game_peak=$(peak_mb "$PROG_PID")
+    stop
+    launch "" "$anchor"
+    await_probe first_picture_ns >/dev/null
+    sleep 5
+    anchor_peak=$(peak_mb "$PROG_PID")
+    stop
+    # Decoded: the three sounds as 16-bit samples, the five pictures as 32-bit pixels.
+    decoded=$(awk 'BEGIN { printf "%.1f", ((3331 + 2 * 6491520) * 2 + (65536 + 256 + 2097152 + 5076 + 819) * 4) / 1048576 }')
+    echo "peak memory of a whole game (to its game over): game ${game_peak} MB, anchor ${anchor_peak} MB, difference $(awk -v g="$game_peak" -v a="$anchor_peak" 'BEGIN { printf "%.1f", g - a }') MB; decoded assets ${decoded} MB"
+  fi
+  stop
+fi

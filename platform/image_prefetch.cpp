@@ -1,0 +1,70 @@
+// Pictures decoded ahead on worker threads: start-up hands over the PNGs it will load,
+// and the decoding runs while the window opens.
+#include <future>
+#include <new>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "platform/image.h"
+#include "platform/surfaces.h"
+
+namespace plk {
+namespace {
+
+struct Decoded {
+    bool ok = false;
+    Surface surface;
+};
+
+// One PNG being decoded ahead, known by its data's address and length. Only the game
+// thread touches the list; each worker owns its future's result until it is taken.
+struct Prefetch {
+    const unsigned char* data;
+    std::size_t length;
+    std::future<Decoded> result;
+};
+std::vector<Prefetch> prefetches;
+
+Decoded decodeOnWorker(const unsigned char* data, std::size_t length) {
+    Decoded decoded;
+    try {
+        decoded.ok = decodePng(data, length, decoded.surface);
+    } catch (const std::bad_alloc&) {  // out of memory: a failed picture, not a crash
+        decoded = Decoded{};
+    }
+    return decoded;
+}
+
+}  // namespace
+
+void prefetchImage(const unsigned char* data, std::size_t length) {
+    if (data == nullptr) return;
+    for (const Prefetch& p : prefetches) {
+        if (p.data == data && p.length == length) return;
+    }
+    try {
+        prefetches.push_back(
+            Prefetch{data, length, std::async(std::launch::async, decodeOnWorker, data, length)});
+    } catch (const std::system_error&) {
+        // No thread to be had: loadImage decodes it when it comes.
+    }
+}
+
+bool takePrefetchedImage(const unsigned char* data, std::size_t length, Surface& out, bool& ok) {
+    for (auto p = prefetches.begin(); p != prefetches.end(); ++p) {
+        if (p->data != data || p->length != length) continue;
+        Decoded decoded = p->result.get();  // waits only if the worker is not done yet
+        prefetches.erase(p);
+        ok = decoded.ok;
+        out = std::move(decoded.surface);
+        return true;
+    }
+    return false;
+}
+
+void dropPrefetchedImages() {
+    prefetches.clear();  // each future still running is waited for here
+}
+
+}  // namespace plk
