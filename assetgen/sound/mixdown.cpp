@@ -1,7 +1,8 @@
-// Mixing the stems: the kick ducks the bass and the pad (in both mixes alike), the
-// drums' and pad's sends share one room, the first two milliseconds fade in and the
-// last second and a half fade out, and limiters hold down the strongest kick-and-bass
-// peaks and the lead's hardest strikes.
+// Mixing the stems: the drums' hits are rounded off, the kick ducks the bass and the
+// pad (in both mixes alike), the pad dips where the lead sings, the drums' and pad's
+// sends share one room, the first two milliseconds fade in and the last second and a
+// half fade out, and limiters hold down the strongest kick-and-bass peaks and the
+// lead's hardest strikes.
 #include "assetgen/sound/mixdown.h"
 
 #include <algorithm>
@@ -24,8 +25,14 @@ constexpr float roomDamping = 0.45f;
 constexpr double endFadeSeconds = 1.5;
 constexpr double startFadeSeconds = 0.002;  // the downbeat rises from silence instead of clicking in
 constexpr float sharedLimit = 0.8f;   // stem units: kick-and-bass peaks above this are held down
-constexpr float melodyLimit = 0.62f;  // stem units: the lead's strongest strikes are held down
-constexpr double limitRelease = 0.08;  // seconds
+constexpr float melodyLimit = 0.9f;  // stem units: the lead's strongest strikes are held down
+constexpr float drumKnee = 0.3f;     // stem units: the drums' hits are rounded off above this
+constexpr float drumCeiling = 0.5f;  // stem units: and never reach this
+constexpr double padCarveHz = 1000.0;  // centre of the dip in the pad under the lead
+constexpr double padCarveQ = 0.7;
+constexpr double padCarveDb = -3.0;
+constexpr double sharedRelease = 0.08;  // seconds
+constexpr double melodyRelease = 0.02;  // seconds: only the strike itself is trimmed
 
 void fadeEnd(std::vector<float>& samples) {
     const int n = static_cast<int>(endFadeSeconds * sampleRate);
@@ -44,8 +51,8 @@ void fadeStart(std::vector<float>& samples) {
     }
 }
 
-void limit(std::vector<float>& samples, float threshold) {
-    const std::vector<float> gain = limiterGain(samples, threshold, limitRelease);
+void limit(std::vector<float>& samples, float threshold, double release) {
+    const std::vector<float> gain = limiterGain(samples, threshold, release);
     for (std::size_t i = 0; i < samples.size(); ++i) samples[i] *= gain[i];
 }
 
@@ -76,6 +83,10 @@ SongRender renderSong() {
     const std::vector<float> duck = kickDucking(kickSteps());
     drumThread.join();
     harmonyThread.join();
+    softClip(drums, drumKnee, drumCeiling);
+    // The pad makes room for the lead in the lead's own register.
+    biquadRun(peaking(padCarveHz, padCarveQ, padCarveDb), harmony);
+    biquadRun(peaking(padCarveHz, padCarveQ, padCarveDb), padSend);
 
     SongRender song;
     song.shared.assign(songFrames, 0.0f);
@@ -93,8 +104,8 @@ SongRender renderSong() {
     fadeEnd(song.melody);
     // Each of the two parts has a limiter of its own, so the alternate mix stays
     // exactly the main mix less the melody; one gain then scales both mixes.
-    limit(song.shared, sharedLimit);
-    limit(song.melody, melodyLimit);
+    limit(song.shared, sharedLimit, sharedRelease);
+    limit(song.melody, melodyLimit, melodyRelease);
     return song;
 }
 
@@ -108,15 +119,6 @@ std::vector<float> altMix(const SongRender& song, float gain) {
     std::vector<float> out(song.shared.size());
     for (std::size_t i = 0; i < out.size(); ++i) out[i] = gain * song.shared[i];
     return out;
-}
-
-float mixPeak(const SongRender& song) {
-    float peak = 0.0f;
-    for (std::size_t i = 0; i < song.shared.size(); ++i) {
-        peak = std::max(peak, std::fabs(song.shared[i] + song.melody[i]));
-        peak = std::max(peak, std::fabs(song.shared[i]));
-    }
-    return peak;
 }
 
 }  // namespace plk::gen
