@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,8 @@ struct SineCase {
     double expectedLufs;  // one channel
 };
 
+void PrintTo(const SineCase& c, std::ostream* os) { *os << c.name; }
+
 class SineReadings : public ::testing::TestWithParam<SineCase> {};
 
 TEST_P(SineReadings, ReadTheirLevel) {
@@ -68,7 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SineCase{"Hz997AtMinus20", 997.0, -20.0, rate, -23.01},
                       SineCase{"Hz1000AtFullScale", 1000.0, 0.0, rate, -3.01},
                       SineCase{"Hz997AtMinus20At48kHz", 997.0, -20.0, 48000.0, -23.01},
-                      SineCase{"Hz1000AtMinus40", 1000.0, -40.0, rate, -43.01}),
+                      SineCase{"Hz1000AtMinus40", 1000.0, -40.0, rate, -43.01},
+                      // The high-pass at 38 Hz (Q 0.5) takes 13.32 dB off a 20 Hz tone.
+                      SineCase{"Hz20AtMinus20", 20.0, -20.0, rate, -37.02}),
     [](const ::testing::TestParamInfo<SineCase>& info) { return std::string(info.param.name); });
 
 TEST(LoudnessMeter, ADualMonoSineAtMinus20ReadsMinus20) {
