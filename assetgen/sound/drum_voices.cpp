@@ -60,7 +60,7 @@ void addSnare(std::vector<float>& out, int start, float velocity) {
         const double n = noiseSample(noise);
         // A clap's three quick claps inside the first 25 ms, then the snare's rattle.
         const double clap = t < 0.025 ? decayLevel(std::fmod(t, 0.0085), 0.003) : decayLevel(t - 0.025, 0.06);
-        const double v = tone * decayLevel(t, 0.045) + biquadStep(body, n) * 1.4 * clap +
+        const double v = tone * decayLevel(t, 0.045) + biquadStep(body, n) * 1.0 * clap +
                          biquadStep(air, n) * 0.35 * decayLevel(t, 0.09);
         return velocity * 0.5 * v;
     });

@@ -15,7 +15,7 @@ namespace plk::gen {
 
 namespace {
 
-constexpr double leadLevel = 0.7;
+constexpr double leadLevel = 0.75;
 constexpr double octaveLevel = 0.14;    // the doubling an octave up in the final hooks
 constexpr int climaxStep = 37 * 16;     // from bar 37 on
 constexpr double leadTau = 0.045;       // seconds: the pluck's decay

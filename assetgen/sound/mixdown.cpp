@@ -1,6 +1,6 @@
 // Mixing the stems: the drums' hits are rounded off, the kick ducks the bass and the
 // pad (in both mixes alike), the pad dips where the lead sings, the drums' and pad's
-// sends share one room, the first two milliseconds fade in and the last second and a
+// sends share one room, the breaks sit a little lower, the first two milliseconds fade in and the last second and a
 // half fade out, and limiters hold down the strongest kick-and-bass peaks and the
 // lead's hardest strikes.
 #include "assetgen/sound/mixdown.h"
@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "assetgen/common/chart.h"
+#include "assetgen/sound/song_score.h"
 #include "assetgen/sound/stems.h"
 #include "assetgen/sound/synth.h"
 
@@ -31,6 +32,8 @@ constexpr float drumCeiling = 0.5f;  // stem units: and never reach this
 constexpr double padCarveHz = 1000.0;  // centre of the dip in the pad under the lead
 constexpr double padCarveQ = 0.7;
 constexpr double padCarveDb = -3.0;
+constexpr double breakLevelDb = -2.0;      // the breaks against the verses and hooks
+constexpr double sectionGlideSeconds = 0.1;
 constexpr double sharedRelease = 0.08;  // seconds
 constexpr double melodyRelease = 0.02;  // seconds: only the strike itself is trimmed
 
@@ -74,6 +77,31 @@ std::vector<float> kickDucking(const std::vector<int>& kicks) {
     return gain;
 }
 
+// The level of the backing through the song: the breaks (bars of a light or half-time
+// kit and no melody) sit a little lower than the verses and hooks, so the sections
+// still rise and fall after the master evens the song out. Each change glides over
+// the last moment of the bar before it, so every bar starts at its own level.
+std::vector<float> sectionLevels() {
+    std::vector<float> level(songFrames, 1.0f);
+    const float breakGain = static_cast<float>(std::pow(10.0, breakLevelDb / 20.0));
+    auto targetOf = [&](int bar) {
+        const ScoreBar& score = scoreBars()[bar];
+        const bool light = score.drums == DrumStyle::Half || score.drums == DrumStyle::Light;
+        return light && score.melody[0] == '\0' ? breakGain : 1.0f;
+    };
+    const int glide = static_cast<int>(sectionGlideSeconds * sampleRate);
+    const int barFrames = stepsPerBar * stepFrames;
+    for (int bar = 0; bar < songBars; ++bar) {
+        const float here = targetOf(bar), next = bar + 1 < songBars ? targetOf(bar + 1) : here;
+        const int start = bar * barFrames, glideFrom = start + barFrames - glide;
+        for (int i = start; i < start + barFrames; ++i) {
+            const float x = i < glideFrom ? 0.0f : static_cast<float>(i - glideFrom) / glide;
+            level[i] = here + (next - here) * x;
+        }
+    }
+    return level;
+}
+
 SongRender renderSong() {
     std::vector<float> drums, drumSend(songFrames, 0.0f), bass, harmony, padSend(songFrames, 0.0f), melody;
     std::thread drumThread([&] { drums = renderDrums(drumSend); });
@@ -96,6 +124,8 @@ SongRender renderSong() {
         send[i] = drumSend[i] + duck[i] * padSend[i];
     }
     addReverb(send, song.shared, roomFeedback, roomDamping, roomWet);
+    const std::vector<float> sections = sectionLevels();
+    for (int i = 0; i < songFrames; ++i) song.shared[i] *= sections[i];
     melodyThread.join();
     song.melody = std::move(melody);
     fadeStart(song.shared);
