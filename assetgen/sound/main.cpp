@@ -98,9 +98,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("assetgen_sound: master %.2f -> %.2f LUFS, compression to %.1f dB, limiting to %.1f dB "
-                "(%.1f%% of the song under -1 dB); %d encodings, codec trim to %.1f dB, gain %.2f dB\n",
+                "(%.1f%% of the song under -1 dB, 1%% under %.1f dB); %d encodings, codec trim to %.1f dB, gain %.2f dB\n",
                 master.loudnessBefore, master.loudnessAfter, master.deepestCompression, master.deepestLimiting,
-                100.0 * master.limitedShare, encodings, deepestTrim, dbfs(gain));
+                100.0 * master.limitedShare, master.limitingTopPercent, encodings, deepestTrim, dbfs(gain));
     std::printf("assetgen_sound: main %zu bytes, peak %.2f dBFS, rms %.2f dBFS\n", mainBytes.size(),
                 dbfs(mainCheck.peak), dbfs(mainCheck.rms));
     std::printf("assetgen_sound: alt %zu bytes, peak %.2f dBFS, rms %.2f dBFS\n", altBytes.size(),

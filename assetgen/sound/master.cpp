@@ -123,6 +123,9 @@ MasterFigures masterSong(SongRender& song) {
         if (dbOf(g) < limitedDb) ++limited;
     }
     figures.limitedShare = static_cast<double>(limited) / static_cast<double>(limit.size());
+    std::vector<float> sorted = limit;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 100, sorted.end());
+    figures.limitingTopPercent = dbOf(sorted[sorted.size() / 100]);
     for (std::size_t i = 0; i < total.size(); ++i) {
         song.shared[i] *= total[i];
         song.melody[i] *= total[i];

@@ -17,6 +17,7 @@ struct MasterFigures {
     double deepestCompression = 0.0; // dB, the compressor's largest cut
     double deepestLimiting = 0.0;    // dB, the limiter's largest cut
     double limitedShare = 0.0;       // share of the song where the limiter cuts more than 1 dB
+    double limitingTopPercent = 0.0; // dB, the cut the deepest 1% of the song reaches
 };
 
 // Masters both stems of the song in place.

@@ -1,8 +1,8 @@
 // Mixing the stems: the drums' hits are rounded off, the kick ducks the bass and the
 // pad (in both mixes alike), the pad dips where the lead sings, the drums' and pad's
-// sends share one room, the breaks sit a little lower, the first two milliseconds fade in and the last second and a
-// half fade out, and limiters hold down the strongest kick-and-bass peaks and the
-// lead's hardest strikes.
+// sends share one room, the breaks sit a little lower, the first two milliseconds
+// fade in and the last second and a half fade out, a limiter holds down the strongest
+// kick-and-bass peaks and the lead's strikes are rounded off.
 #include "assetgen/sound/mixdown.h"
 
 #include <algorithm>
@@ -26,7 +26,8 @@ constexpr float roomDamping = 0.45f;
 constexpr double endFadeSeconds = 1.5;
 constexpr double startFadeSeconds = 0.002;  // the downbeat rises from silence instead of clicking in
 constexpr float sharedLimit = 0.8f;   // stem units: kick-and-bass peaks above this are held down
-constexpr float melodyLimit = 0.9f;  // stem units: the lead's strongest strikes are held down
+constexpr float melodyKnee = 0.3f;     // stem units: the lead's strikes are rounded off above this,
+constexpr float melodyCeiling = 0.5f;  // a bright edge on the attack instead of a dip in the whole mix
 constexpr float drumKnee = 0.3f;     // stem units: the drums' hits are rounded off above this
 constexpr float drumCeiling = 0.5f;  // stem units: and never reach this
 constexpr double padCarveHz = 1000.0;  // centre of the dip in the pad under the lead
@@ -35,7 +36,6 @@ constexpr double padCarveDb = -3.0;
 constexpr double breakLevelDb = -2.0;      // the breaks against the verses and hooks
 constexpr double sectionGlideSeconds = 0.1;
 constexpr double sharedRelease = 0.08;  // seconds
-constexpr double melodyRelease = 0.02;  // seconds: only the strike itself is trimmed
 
 void fadeEnd(std::vector<float>& samples) {
     const int n = static_cast<int>(endFadeSeconds * sampleRate);
@@ -132,10 +132,10 @@ SongRender renderSong() {
     fadeStart(song.melody);
     fadeEnd(song.shared);
     fadeEnd(song.melody);
-    // Each of the two parts has a limiter of its own, so the alternate mix stays
-    // exactly the main mix less the melody; one gain then scales both mixes.
+    // Each of the two parts is held down on its own, so the alternate mix stays
+    // exactly the main mix less the melody.
     limit(song.shared, sharedLimit, sharedRelease);
-    limit(song.melody, melodyLimit, melodyRelease);
+    softClip(song.melody, melodyKnee, melodyCeiling);
     return song;
 }
 
