@@ -87,6 +87,9 @@ TEST(LoudnessMeter, SilenceIsGatedOut) {
     const double tone = integratedLoudness(sine(1000.0, -23.0, 20.0), rate);
     EXPECT_NEAR(integratedLoudness(joined({silence, sine(1000.0, -23.0, 20.0), silence}), rate), tone, tolerance);
     EXPECT_TRUE(std::isinf(integratedLoudness(silence, rate)));
+    // A tone that stays under -70 LUFS throughout is silence to the meter too.
+    EXPECT_NEAR(integratedLoudness(sine(1000.0, -60.0, 10.0), rate), -63.01, tolerance);
+    EXPECT_TRUE(std::isinf(integratedLoudness(sine(1000.0, -72.0, 10.0), rate)));
 }
 
 TEST(LoudnessMeter, QuietPassagesFarBelowTheRestAreGatedOut) {
