@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Renders pictures of the game's content into pictures/: the 256 frames through the
 # dither as the game shows them, the title screen's layers, and both mixes of the
-# song with the chart's beats marked.
+# song with the chart's beats marked, and the song's loudness bar by bar.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh play

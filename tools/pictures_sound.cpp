@@ -2,8 +2,9 @@
 // main mix above the alternate one, with the chart's beats marked between them and
 // bar lines across, and below them what the main mix has that the other lacks (the
 // melody), so the melody can be checked against the chart by eye.
-// Writes sound_song.png (the whole song, 2 pixels per step) and sound_bars_NN.png
-// (eight bars from bar NN, 8 pixels per step).
+// Writes sound_song.png (the whole song, 2 pixels per step), sound_bars_NN.png
+// (eight bars from bar NN, 8 pixels per step) and sound_loudness.png (the short-term
+// loudness of both mixes, bar by bar, against the integrated loudness and the target).
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "assetgen/common/loudness.h"
 #include "assetgen/common/png_writer.h"
 
 namespace {
@@ -164,6 +166,104 @@ bool drawPicture(const std::string& path, const std::vector<float>& main, const 
     return plk::gen::writePng(path, p);
 }
 
+// --- the loudness picture ----------------------------------------------------
+
+constexpr double topLufs = -6.0, bottomLufs = -36.0;  // the loudness axis
+constexpr double targetLufs = -14.0;                  // what the master aims at
+constexpr int plotLeft = 64, plotTop = 28, plotHeight = 240, barWidth = 16;
+constexpr int songBars = songSteps / 16;
+
+// A 3 x 5 pixel font for the labels: each glyph is five rows of three bits.
+struct Glyph {
+    char c;
+    unsigned char rows[5];
+};
+constexpr Glyph font[] = {
+    {'0', {7, 5, 5, 5, 7}}, {'1', {2, 6, 2, 2, 7}}, {'2', {7, 1, 7, 4, 7}}, {'3', {7, 1, 3, 1, 7}},
+    {'4', {5, 5, 7, 1, 1}}, {'5', {7, 4, 7, 1, 7}}, {'6', {7, 4, 7, 5, 7}}, {'7', {7, 1, 1, 2, 2}},
+    {'8', {7, 5, 7, 5, 7}}, {'9', {7, 5, 7, 1, 7}}, {'-', {0, 0, 7, 0, 0}}, {'.', {0, 0, 0, 0, 2}},
+    {'A', {2, 5, 7, 5, 5}}, {'B', {6, 5, 6, 5, 6}}, {'C', {7, 4, 4, 4, 7}}, {'D', {6, 5, 5, 5, 6}},
+    {'E', {7, 4, 6, 4, 7}}, {'F', {7, 4, 6, 4, 4}}, {'G', {7, 4, 5, 5, 7}}, {'H', {5, 5, 7, 5, 5}},
+    {'I', {7, 2, 2, 2, 7}}, {'K', {5, 5, 6, 5, 5}}, {'L', {4, 4, 4, 4, 7}}, {'M', {5, 7, 7, 5, 5}},
+    {'N', {6, 5, 5, 5, 5}}, {'O', {7, 5, 5, 5, 7}}, {'P', {7, 5, 7, 4, 4}}, {'R', {6, 5, 6, 5, 5}},
+    {'S', {7, 4, 7, 1, 7}}, {'T', {7, 2, 2, 2, 2}}, {'U', {5, 5, 5, 5, 7}}, {'W', {5, 5, 7, 7, 5}},
+    {'Y', {5, 5, 2, 2, 2}}, {'(', {1, 2, 2, 2, 1}}, {')', {4, 2, 2, 2, 4}}, {',', {0, 0, 0, 2, 4}},
+};
+
+// Draws `text` with its top-left corner at (x, y), each font pixel `scale` wide.
+void drawText(PngPicture& p, int x, int y, const std::string& text, Rgb colour, int scale = 2) {
+    for (char c : text) {
+        for (const Glyph& g : font) {
+            if (g.c != c) continue;
+            for (int row = 0; row < 5; ++row)
+                for (int col = 0; col < 3; ++col)
+                    if (g.rows[row] & (4 >> col))
+                        for (int dy = 0; dy < scale; ++dy)
+                            for (int dx = 0; dx < scale; ++dx) setPixel(p, x + col * scale + dx, y + row * scale + dy, colour);
+        }
+        x += 4 * scale;
+    }
+}
+
+int yOfLufs(double lufs) {
+    const double f = (topLufs - std::clamp(lufs, bottomLufs, topLufs)) / (topLufs - bottomLufs);
+    return plotTop + static_cast<int>(std::lround(f * (plotHeight - 1)));
+}
+
+void drawLevelLine(PngPicture& p, double lufs, Rgb colour, int dash) {
+    const int y = yOfLufs(lufs);
+    for (int x = plotLeft; x < plotLeft + songBars * barWidth; ++x)
+        if ((x / dash) % 2 == 0) setPixel(p, x, y, colour);
+}
+
+// The short-term loudness (a 3 s window centred on each bar) of both mixes: the main
+// mix as filled columns, the alternate mix as a line across each bar, with the main
+// mix's integrated loudness and the target dashed across.
+bool drawLoudness(const std::string& path, const std::vector<float>& main, const std::vector<float>& alt) {
+    const Rgb background = {18, 18, 24}, grid = {55, 55, 62}, label = {200, 200, 200};
+    const Rgb mainColour = {240, 110, 40}, altColour = {80, 180, 255}, target = {80, 230, 120}, whole = {255, 255, 255};
+    PngPicture p = plk::gen::rgbPicture(plotLeft + songBars * barWidth + 24, plotTop + plotHeight + 48);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) setPixel(p, x, y, background);
+    for (double l = bottomLufs; l <= topLufs; l += 3.0) {
+        const int y = yOfLufs(l);
+        for (int x = plotLeft; x < plotLeft + songBars * barWidth; ++x) setPixel(p, x, y, grid);
+        if (static_cast<int>(l) % 6 == 0) drawText(p, plotLeft - 30, y - 4, std::to_string(static_cast<int>(l)), label);
+    }
+    drawText(p, 4, plotTop - 20, "LUFS (SHORT-TERM, 3 S)", label);
+    const std::vector<double> wMain = plk::gen::kWeighted(main, 44100.0), wAlt = plk::gen::kWeighted(alt, 44100.0);
+    const long window = static_cast<long>(plk::gen::shortTermSeconds * 44100.0);
+    for (int bar = 0; bar < songBars; ++bar) {
+        const long middle = (2L * bar + 1) * 8 * stepFrames;
+        const double lm = plk::gen::spanLoudness(wMain, middle - window / 2, middle + window / 2);
+        const double la = plk::gen::spanLoudness(wAlt, middle - window / 2, middle + window / 2);
+        const int x0 = plotLeft + bar * barWidth;
+        for (int y = yOfLufs(lm); y < plotTop + plotHeight; ++y)
+            for (int x = x0 + 2; x < x0 + barWidth - 2; ++x) setPixel(p, x, y, mainColour);
+        for (int x = x0 + 1; x < x0 + barWidth - 1; ++x) {
+            setPixel(p, x, yOfLufs(la), altColour);
+            setPixel(p, x, yOfLufs(la) + 1, altColour);
+        }
+        if (bar % 4 == 0) {
+            for (int y = plotTop + plotHeight; y < plotTop + plotHeight + 4; ++y) setPixel(p, x0, y, label);
+            drawText(p, x0, plotTop + plotHeight + 8, std::to_string(bar), label);
+        }
+    }
+    const double integrated = plk::gen::integratedLoudness(main, 44100.0);
+    drawLevelLine(p, targetLufs, target, 6);
+    drawLevelLine(p, integrated, whole, 3);
+    drawText(p, plotLeft + songBars * barWidth / 2 - 12, plotTop + plotHeight + 28, "BAR", label);
+    char legend[96];
+    std::snprintf(legend, sizeof legend, "MAIN  ALT  INTEGRATED %.1f  TARGET %.0f", integrated, targetLufs);
+    const int lx = plotLeft + 230;
+    drawText(p, lx, plotTop - 20, legend, label);
+    // Swatches before the legend's words.
+    for (int y = plotTop - 20; y < plotTop - 10; ++y)
+        for (int x = lx - 12; x < lx - 4; ++x) setPixel(p, x, y, mainColour);
+    for (int x = lx + 36; x < lx + 44; ++x) setPixel(p, x, plotTop - 15, altColour);
+    return plk::gen::writePng(path, p);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -186,10 +286,11 @@ int main(int argc, char** argv) {
         const int steps = std::min(8 * 16, songSteps - bar * 16);
         ok = drawPicture(out + name, main, alt, beats, bar * 16, steps, 8, 2048) && ok;
     }
+    ok = drawLoudness(out + "/sound_loudness.png", main, alt) && ok;
     if (!ok) {
         std::fprintf(stderr, "pictures_sound: cannot write into %s\n", out.c_str());
         return 1;
     }
-    std::printf("pictures_sound: wrote sound_song.png and the eight-bar close-ups into %s\n", out.c_str());
+    std::printf("pictures_sound: wrote sound_song.png, the eight-bar close-ups and sound_loudness.png into %s\n", out.c_str());
     return 0;
 }

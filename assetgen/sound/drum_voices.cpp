@@ -38,13 +38,13 @@ void addKick(std::vector<float>& out, int start, float velocity) {
     Biquad clickTone = bandPass(3500.0, 0.8);
     eachFrame(out, start, kickLength, [&](int, double t) {
         const double hz = kickLowHz + kickSweepHz * std::exp(-t / kickSweepTau);
-        // The cosine start puts the hit's first sample on the downbeat itself.
-        const double body = std::cos(twoPi * phase);
+        // The sine starts from zero, so the hit rises at once without a step.
+        const double body = std::sin(twoPi * phase);
         phase = advancePhase(phase, hz / sampleRate);
         const double click = biquadStep(clickTone, noiseSample(noise)) * decayLevel(t, 0.004);
         const double tail = t > kickLength - 0.03 ? (kickLength - t) / 0.03 : 1.0;
-        const double v = std::tanh(1.4 * body * decayLevel(t, kickBodyTau)) * tail + 0.6 * click;
-        return velocity * 0.75 * v;
+        const double v = std::tanh(2.2 * body * decayLevel(t, kickBodyTau)) * tail + 0.6 * click;
+        return velocity * 0.5 * v;
     });
 }
 
@@ -60,7 +60,7 @@ void addSnare(std::vector<float>& out, int start, float velocity) {
         const double n = noiseSample(noise);
         // A clap's three quick claps inside the first 25 ms, then the snare's rattle.
         const double clap = t < 0.025 ? decayLevel(std::fmod(t, 0.0085), 0.003) : decayLevel(t - 0.025, 0.06);
-        const double v = tone * decayLevel(t, 0.045) + biquadStep(body, n) * 1.4 * clap +
+        const double v = tone * decayLevel(t, 0.045) + biquadStep(body, n) * 1.0 * clap +
                          biquadStep(air, n) * 0.35 * decayLevel(t, 0.09);
         return velocity * 0.5 * v;
     });
@@ -115,7 +115,7 @@ void addRiser(std::vector<float>& out, int start, int frames, float velocity) {
         const double x = t / seconds;  // 0 to 1 over the build
         const double hz = 400.0 * std::pow(20.0, x);
         const double level = x * x * (x > 0.97 ? (1.0 - x) / 0.03 : 1.0);
-        return velocity * 0.3 * level * svfBandPass(sweep, noiseSample(noise), hz, 2.5);
+        return velocity * 0.18 * level * svfBandPass(sweep, noiseSample(noise), hz, 2.5);
     });
 }
 

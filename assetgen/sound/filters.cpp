@@ -1,5 +1,6 @@
-// Filters: fixed biquads (the cookbook's low-, high- and band-pass) for shaping stems,
-// and a state-variable filter for sweeps whose cutoff moves every sample.
+// Filters: fixed biquads (the cookbook's low-, high- and band-pass and peaking EQ) for
+// shaping the stems and the master, and a state-variable filter for sweeps whose
+// cutoff moves every sample.
 #include <algorithm>
 #include <cmath>
 
@@ -46,6 +47,13 @@ Biquad highPass(double hz, double q) {
 Biquad bandPass(double hz, double q) {
     const Coefficients c = prepare(hz, q);
     return normalised(c.alpha, 0.0, -c.alpha, 1.0 + c.alpha, -2.0 * c.cosw, 1.0 - c.alpha);
+}
+
+Biquad peaking(double hz, double q, double gainDb) {
+    const Coefficients c = prepare(hz, q);
+    const double a = std::pow(10.0, gainDb / 40.0);
+    return normalised(1.0 + c.alpha * a, -2.0 * c.cosw, 1.0 - c.alpha * a, 1.0 + c.alpha / a, -2.0 * c.cosw,
+                      1.0 - c.alpha / a);
 }
 
 double biquadStep(Biquad& f, double x) {

@@ -11,13 +11,8 @@
 
 namespace plk::gen {
 
-namespace {
-
-constexpr int lookAhead = 132;  // frames (3 ms): how early the gain starts to dip
-
-}  // namespace
-
-std::vector<float> limiterGain(const std::vector<float>& signal, float threshold, double releaseSeconds) {
+std::vector<float> limiterGain(const std::vector<float>& signal, float threshold, double releaseSeconds,
+                               int lookAhead) {
     const int n = static_cast<int>(signal.size());
     std::vector<float> need(n);
     for (int i = 0; i < n; ++i) {
@@ -54,6 +49,15 @@ std::vector<float> limiterGain(const std::vector<float>& signal, float threshold
         gain[i] = static_cast<float>(g);
     }
     return gain;
+}
+
+void softClip(std::vector<float>& samples, float knee, float ceiling) {
+    const float room = ceiling - knee;
+    for (float& s : samples) {
+        const float a = std::fabs(s);
+        if (a <= knee) continue;
+        s = std::copysign(knee + room * std::tanh((a - knee) / room), s);
+    }
 }
 
 }  // namespace plk::gen

@@ -11,6 +11,7 @@
 
 #include "assetgen/common/chart.h"
 #include "assetgen/common/file_output.h"
+#include "assetgen/sound/master.h"
 #include "assetgen/sound/miss_buzz.h"
 #include "assetgen/sound/mixdown.h"
 #include "assetgen/sound/vorbis_check.h"
@@ -25,9 +26,9 @@ constexpr long buzzBitrate = 64000;    // bit/s
 constexpr int mainSerial = 0x504C4B31; // fixed stream serials, so the bytes never change
 constexpr int altSerial = 0x504C4B32;
 constexpr int buzzSerial = 0x504C4B33;
-constexpr float mixTarget = 0.78f;     // peak before encoding, about -2.2 dBFS: the codec adds up to 1 dB or so
 constexpr float peakLimit = 0.891f;    // -1 dBFS: the most a decoded sample may reach
-constexpr int maxAttempts = 4;
+constexpr int maxAttempts = 5;
+constexpr int trimAttempts = 3;        // encodings after which the peaks are trimmed locally
 
 double secondsSince(Clock::time_point t) {
     return std::chrono::duration<double>(Clock::now() - t).count();
@@ -46,14 +47,17 @@ int main(int argc, char** argv) {
     const std::string dir = argv[1];
     const Clock::time_point start = Clock::now();
 
-    const SongRender song = renderSong();
+    SongRender song = renderSong();
+    const MasterFigures master = masterSong(song);
     const std::vector<float> buzz = renderMissBuzz();
     const double renderSeconds = secondsSince(start);
 
-    // Both mixes get one and the same gain, so they stay identical below 150 Hz.
-    // If the codec pushes a decoded peak past -1 dBFS, lower the gain and encode again.
-    double encodeSeconds = 0.0, checkSeconds = 0.0;
-    float gain = mixTarget / mixPeak(song);
+    // The master leaves the codec a margin. Where it still pushes a decoded peak past
+    // the mark, both mixes are dipped alike around that spot and encoded again; should
+    // that not settle it, both get one and the same lower gain.
+    double encodeSeconds = 0.0, checkSeconds = 0.0, deepestTrim = 0.0;
+    float gain = 1.0f;
+    int encodings = 0;
     std::vector<unsigned char> mainBytes, altBytes;
     DecodedCheck mainCheck{}, altCheck{};
     for (int attempt = 0; attempt < maxAttempts; ++attempt) {
@@ -69,9 +73,14 @@ int main(int argc, char** argv) {
         mainCheck = decodeCheck(mainBytes);
         altDecoder.join();
         checkSeconds += secondsSince(t);
+        ++encodings;
         const float peak = std::max(mainCheck.peak, altCheck.peak);
-        if (peak <= peakLimit) break;
-        gain *= 0.97f * peakLimit / peak;
+        if (peak <= decodedMark) break;
+        if (attempt < trimAttempts) {
+            deepestTrim = std::min(deepestTrim, trimCodecPeaks(song, mainCheck.samples, altCheck.samples));
+        } else {
+            gain *= 0.97f * decodedMark / peak;
+        }
     }
     Clock::time_point t = Clock::now();
     const std::vector<unsigned char> buzzBytes = encodeVorbis(buzz, VorbisForm{buzzBitrate, buzzSerial, {}});
@@ -88,6 +97,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "assetgen_sound: the encoded sounds do not have their forms\n");
         return 1;
     }
+    std::printf("assetgen_sound: master %.2f -> %.2f LUFS, compression to %.1f dB, limiting to %.1f dB "
+                "(%.1f%% of the song under -1 dB, 1%% under %.1f dB); %d encodings, codec trim to %.1f dB, gain %.2f dB\n",
+                master.loudnessBefore, master.loudnessAfter, master.deepestCompression, master.deepestLimiting,
+                100.0 * master.limitedShare, master.limitingTopPercent, encodings, deepestTrim, dbfs(gain));
     std::printf("assetgen_sound: main %zu bytes, peak %.2f dBFS, rms %.2f dBFS\n", mainBytes.size(),
                 dbfs(mainCheck.peak), dbfs(mainCheck.rms));
     std::printf("assetgen_sound: alt %zu bytes, peak %.2f dBFS, rms %.2f dBFS\n", altBytes.size(),

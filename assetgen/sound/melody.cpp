@@ -1,8 +1,9 @@
 // The lead: a bright two-operator FM pluck, one note on each beat of the chart.
-// The note is struck hard and gone well within its step (about -38 dB after 0.2 s),
-// so every press the player makes is heard as a clear attack of its own. The lead
-// is high-passed at 200 Hz and carries its own reverb, so the alternate mix, which
+// The note is struck hard, rings a moment and is gone well within its step (about
+// -34 dB after 0.2 s), so every press the player makes is heard as a clear attack of
+// its own. The lead is high-passed at 200 Hz and carries its own reverb, so the alternate mix, which
 // lacks this stem, keeps the same low end.
+#include <algorithm>
 #include <cmath>
 
 #include "assetgen/common/chart.h"
@@ -14,15 +15,16 @@ namespace plk::gen {
 
 namespace {
 
-constexpr double leadLevel = 0.5;
+constexpr double leadLevel = 0.75;
 constexpr double octaveLevel = 0.14;    // the doubling an octave up in the final hooks
 constexpr int climaxStep = 37 * 16;     // from bar 37 on
 constexpr double leadTau = 0.045;       // seconds: the pluck's decay
+constexpr double leadHold = 0.012;      // seconds the strike rings at full level before it decays
 constexpr double brightTau = 0.025;     // seconds: the fall of the FM index
 constexpr double modRatio = 2.0;        // modulator over carrier frequency
 constexpr double noteSeconds = 0.3;     // rendered length of a note
 constexpr double highPassHz = 200.0;    // keeps the lead well above the 150 Hz the two mixes share
-constexpr float reverbWet = 0.14f;      // the lead's room: a little air, no echo
+constexpr float reverbWet = 0.04f;      // the lead's room: a little air, no echo
 constexpr float reverbFeedback = 0.72f;
 constexpr float reverbDamping = 0.4f;
 
@@ -42,7 +44,8 @@ void addLeadNote(std::vector<float>& out, int start, int pitch, double level) {
         tine = advancePhase(tine, 4.0 * dt);
         const double attack = t < 0.0015 ? t / 0.0015 : 1.0;
         const double tail = t > noteSeconds - 0.02 ? (noteSeconds - t) / 0.02 : 1.0;
-        out[start + i] += static_cast<float>(level * (fm + ping) * decayLevel(t, leadTau) * attack * tail);
+        const double ring = decayLevel(std::max(0.0, t - leadHold), leadTau);
+        out[start + i] += static_cast<float>(level * (fm + ping) * ring * attack * tail);
     }
 }
 

@@ -13,8 +13,10 @@ namespace plk::gen {
 namespace {
 
 constexpr double buzzHz = 70.0;
-constexpr double squareLevel = 0.6;  // with the saw, peaks near -3 dBFS
-constexpr double sawLevel = 0.14;
+// The buzz plays at the music's volume: these levels put it about 10 dB over the
+// alternate mix it sounds above, loud enough to tell, not a jolt.
+constexpr double squareLevel = 0.555;  // with the saw, peaks near -4 dBFS
+constexpr double sawLevel = 0.13;
 constexpr int edgeFrames = sampleRate / 1000;  // 1 ms
 
 }  // namespace

@@ -1,7 +1,8 @@
-// Mixing the stems: the kick ducks the bass and the pad (in both mixes alike), the
-// drums' and pad's sends share one room, the first two milliseconds fade in and the
-// last second and a half fade out, and limiters hold down the strongest kick-and-bass
-// peaks and the lead's hardest strikes.
+// Mixing the stems: the drums' hits are rounded off, the kick ducks the bass and the
+// pad (in both mixes alike), the pad dips where the lead sings, the drums' and pad's
+// sends share one room, the breaks sit a little lower, the first two milliseconds
+// fade in and the last second and a half fade out, a limiter holds down the strongest
+// kick-and-bass peaks and the lead's strikes are rounded off.
 #include "assetgen/sound/mixdown.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <thread>
 
 #include "assetgen/common/chart.h"
+#include "assetgen/sound/song_score.h"
 #include "assetgen/sound/stems.h"
 #include "assetgen/sound/synth.h"
 
@@ -24,8 +26,16 @@ constexpr float roomDamping = 0.45f;
 constexpr double endFadeSeconds = 1.5;
 constexpr double startFadeSeconds = 0.002;  // the downbeat rises from silence instead of clicking in
 constexpr float sharedLimit = 0.8f;   // stem units: kick-and-bass peaks above this are held down
-constexpr float melodyLimit = 0.62f;  // stem units: the lead's strongest strikes are held down
-constexpr double limitRelease = 0.08;  // seconds
+constexpr float melodyKnee = 0.3f;     // stem units: the lead's strikes are rounded off above this,
+constexpr float melodyCeiling = 0.5f;  // a bright edge on the attack instead of a dip in the whole mix
+constexpr float drumKnee = 0.3f;     // stem units: the drums' hits are rounded off above this
+constexpr float drumCeiling = 0.5f;  // stem units: and never reach this
+constexpr double padCarveHz = 1000.0;  // centre of the dip in the pad under the lead
+constexpr double padCarveQ = 0.7;
+constexpr double padCarveDb = -3.0;
+constexpr double breakLevelDb = -2.0;      // the breaks against the verses and hooks
+constexpr double sectionGlideSeconds = 0.1;
+constexpr double sharedRelease = 0.08;  // seconds
 
 void fadeEnd(std::vector<float>& samples) {
     const int n = static_cast<int>(endFadeSeconds * sampleRate);
@@ -44,8 +54,8 @@ void fadeStart(std::vector<float>& samples) {
     }
 }
 
-void limit(std::vector<float>& samples, float threshold) {
-    const std::vector<float> gain = limiterGain(samples, threshold, limitRelease);
+void limit(std::vector<float>& samples, float threshold, double release) {
+    const std::vector<float> gain = limiterGain(samples, threshold, release);
     for (std::size_t i = 0; i < samples.size(); ++i) samples[i] *= gain[i];
 }
 
@@ -67,6 +77,31 @@ std::vector<float> kickDucking(const std::vector<int>& kicks) {
     return gain;
 }
 
+// The level of the backing through the song: the breaks (bars of a light or half-time
+// kit and no melody) sit a little lower than the verses and hooks, so the sections
+// still rise and fall after the master evens the song out. Each change glides over
+// the last moment of the bar before it, so every bar starts at its own level.
+std::vector<float> sectionLevels() {
+    std::vector<float> level(songFrames, 1.0f);
+    const float breakGain = static_cast<float>(std::pow(10.0, breakLevelDb / 20.0));
+    auto targetOf = [&](int bar) {
+        const ScoreBar& score = scoreBars()[bar];
+        const bool light = score.drums == DrumStyle::Half || score.drums == DrumStyle::Light;
+        return light && score.melody[0] == '\0' ? breakGain : 1.0f;
+    };
+    const int glide = static_cast<int>(sectionGlideSeconds * sampleRate);
+    const int barFrames = stepsPerBar * stepFrames;
+    for (int bar = 0; bar < songBars; ++bar) {
+        const float here = targetOf(bar), next = bar + 1 < songBars ? targetOf(bar + 1) : here;
+        const int start = bar * barFrames, glideFrom = start + barFrames - glide;
+        for (int i = start; i < start + barFrames; ++i) {
+            const float x = i < glideFrom ? 0.0f : static_cast<float>(i - glideFrom) / glide;
+            level[i] = here + (next - here) * x;
+        }
+    }
+    return level;
+}
+
 SongRender renderSong() {
     std::vector<float> drums, drumSend(songFrames, 0.0f), bass, harmony, padSend(songFrames, 0.0f), melody;
     std::thread drumThread([&] { drums = renderDrums(drumSend); });
@@ -76,6 +111,10 @@ SongRender renderSong() {
     const std::vector<float> duck = kickDucking(kickSteps());
     drumThread.join();
     harmonyThread.join();
+    softClip(drums, drumKnee, drumCeiling);
+    // The pad makes room for the lead in the lead's own register.
+    biquadRun(peaking(padCarveHz, padCarveQ, padCarveDb), harmony);
+    biquadRun(peaking(padCarveHz, padCarveQ, padCarveDb), padSend);
 
     SongRender song;
     song.shared.assign(songFrames, 0.0f);
@@ -85,16 +124,18 @@ SongRender renderSong() {
         send[i] = drumSend[i] + duck[i] * padSend[i];
     }
     addReverb(send, song.shared, roomFeedback, roomDamping, roomWet);
+    const std::vector<float> sections = sectionLevels();
+    for (int i = 0; i < songFrames; ++i) song.shared[i] *= sections[i];
     melodyThread.join();
     song.melody = std::move(melody);
     fadeStart(song.shared);
     fadeStart(song.melody);
     fadeEnd(song.shared);
     fadeEnd(song.melody);
-    // Each of the two parts has a limiter of its own, so the alternate mix stays
-    // exactly the main mix less the melody; one gain then scales both mixes.
-    limit(song.shared, sharedLimit);
-    limit(song.melody, melodyLimit);
+    // Each of the two parts is held down on its own, so the alternate mix stays
+    // exactly the main mix less the melody.
+    limit(song.shared, sharedLimit, sharedRelease);
+    softClip(song.melody, melodyKnee, melodyCeiling);
     return song;
 }
 
@@ -108,15 +149,6 @@ std::vector<float> altMix(const SongRender& song, float gain) {
     std::vector<float> out(song.shared.size());
     for (std::size_t i = 0; i < out.size(); ++i) out[i] = gain * song.shared[i];
     return out;
-}
-
-float mixPeak(const SongRender& song) {
-    float peak = 0.0f;
-    for (std::size_t i = 0; i < song.shared.size(); ++i) {
-        peak = std::max(peak, std::fabs(song.shared[i] + song.melody[i]));
-        peak = std::max(peak, std::fabs(song.shared[i]));
-    }
-    return peak;
 }
 
 }  // namespace plk::gen

@@ -16,7 +16,5 @@ SongRender renderSong();
 std::vector<float> mainMix(const SongRender& song, float gain);
 // The alternate mix times `gain`.
 std::vector<float> altMix(const SongRender& song, float gain);
-// The larger absolute sample of the two mixes.
-float mixPeak(const SongRender& song);
 
 }  // namespace plk::gen

@@ -50,6 +50,8 @@ struct Biquad {
 Biquad lowPass(double hz, double q);
 Biquad highPass(double hz, double q);
 Biquad bandPass(double hz, double q);
+// A bell that lifts (gainDb > 0) or cuts the band around `hz`.
+Biquad peaking(double hz, double q, double gainDb);
 double biquadStep(Biquad& f, double x);
 // Runs a biquad over a whole buffer in place.
 void biquadRun(Biquad f, std::vector<float>& samples);
@@ -84,7 +86,13 @@ void addReverb(const std::vector<float>& in, std::vector<float>& out, float feed
 // --- dynamics --------------------------------------------------------------
 // The gain curve (0 to 1) of a look-ahead peak limiter that keeps |gain x signal| at
 // or below `threshold`: it dips over a few milliseconds before a peak and recovers
-// over `releaseSeconds`.
-std::vector<float> limiterGain(const std::vector<float>& signal, float threshold, double releaseSeconds);
+// over `releaseSeconds`. It starts to dip `lookAhead` frames before a peak and holds
+// the dip as long after it.
+constexpr int limiterLookAhead = 132;  // frames (3 ms)
+std::vector<float> limiterGain(const std::vector<float>& signal, float threshold, double releaseSeconds,
+                               int lookAhead = limiterLookAhead);
+// Rounds off the peaks in place: samples within `knee` pass unchanged, louder ones
+// bend smoothly towards `ceiling`, which they never reach.
+void softClip(std::vector<float>& samples, float knee, float ceiling);
 
 }  // namespace plk::gen

@@ -32,7 +32,7 @@ DecodedCheck decodeCheck(const std::vector<unsigned char>& bytes) {
     MemoryReader reader{&bytes, 0};
     const ov_callbacks callbacks = {readMemory, nullptr, nullptr, nullptr};
     OggVorbis_File vf;
-    DecodedCheck check{0, 0.0f, 0.0};
+    DecodedCheck check{0, 0.0f, 0.0, {}};
     if (ov_open_callbacks(&reader, &vf, nullptr, 0, callbacks) != 0) return check;
     double sum = 0.0;
     int section = 0;
@@ -40,6 +40,7 @@ DecodedCheck decodeCheck(const std::vector<unsigned char>& bytes) {
         float** pcm = nullptr;
         const long n = ov_read_float(&vf, &pcm, 4096, &section);
         if (n <= 0) break;
+        check.samples.insert(check.samples.end(), pcm[0], pcm[0] + n);
         for (long i = 0; i < n; ++i) {
             check.peak = std::max(check.peak, std::fabs(pcm[0][i]));
             sum += static_cast<double>(pcm[0][i]) * pcm[0][i];

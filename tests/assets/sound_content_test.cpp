@@ -6,9 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "tests/assets/sound_files.h"
@@ -16,6 +13,7 @@
 namespace {
 
 using plk::test::assetPath;
+using plk::test::chartBeats;
 using plk::test::decodeMono;
 
 constexpr int stepFrames = 8820;       // 44,100 x 15 / 75
@@ -24,19 +22,6 @@ constexpr int onsetWindow = 441;       // frames (10 ms) compared before and aft
 constexpr double onsetRatio = 8.0;     // energy after / before that counts as an attack
 constexpr double noteShare = 0.04;     // energy of an attack against a typical note (-14 dB)
 constexpr double peakLimit = 0.8913;   // -1 dBFS
-
-// The chart as the build wrote it: the tempo, then 2,048 entries.
-std::vector<int> chartBeats() {
-    std::ifstream in(assetPath("tempoChart.bin"), std::ios::binary);
-    const std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<int> beats;
-    for (int s = 0; s < 2048 && 4 + 4 * s + 3 < static_cast<int>(b.size()); ++s) {
-        const std::size_t i = 4 + 4 * s;
-        const std::uint32_t v = b[i] | b[i + 1] << 8 | b[i + 2] << 16 | std::uint32_t(b[i + 3]) << 24;
-        if (v != 0) beats.push_back(s);
-    }
-    return beats;
-}
 
 double energy(const std::vector<float>& x, long from, long to) {
     double e = 0.0;

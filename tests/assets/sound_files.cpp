@@ -7,6 +7,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -73,6 +74,18 @@ OggVorbisFacts readOggVorbisFacts(const std::string& path) {
     vorbis_info_clear(&vi);
     ogg_sync_clear(&sync);
     return facts;
+}
+
+std::vector<int> chartBeats() {
+    std::ifstream in(assetPath("tempoChart.bin"), std::ios::binary);
+    const std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<int> beats;
+    for (int s = 0; s < 2048 && 4 + 4 * s + 3 < static_cast<int>(b.size()); ++s) {
+        const std::size_t i = 4 + 4 * s;
+        const std::uint32_t v = b[i] | b[i + 1] << 8 | b[i + 2] << 16 | std::uint32_t(b[i + 3]) << 24;
+        if (v != 0) beats.push_back(s);
+    }
+    return beats;
 }
 
 std::vector<float> decodeMono(const std::string& path) {

@@ -27,6 +27,9 @@ OggVorbisFacts readOggVorbisFacts(const std::string& path);
 std::vector<float> decodeMono(const std::string& path);
 // The decoded samples as 16-bit integers, as the game's loader turns them.
 std::vector<short> decodeMono16(const std::string& path);
+// The beat steps of the chart as the build wrote it (tempoChart.bin: the tempo, then
+// 2,048 entries), in order; empty when the file cannot be read.
+std::vector<int> chartBeats();
 // A fourth-order Butterworth low-pass of `samples` at `hz` (44,100 Hz).
 std::vector<float> lowPassed(const std::vector<float>& samples, double hz);
 // A fourth-order Butterworth high-pass of `samples` at `hz` (44,100 Hz).
