@@ -1,6 +1,6 @@
 #include "game/main_loop.h"
 
-#include "content/embedded_assets.h"
+#include "content/asset_views.h"
 #include "content/title_art.h"
 #include "game/display_mode.h"
 #include "game/keys.h"
@@ -17,7 +17,7 @@ namespace plk {
 void startUp() {
     if (!initDisplay() || !initKeyboard()) failAndExit("Can't initialise graphics");
     if (!initSound()) failAndExit("Can't initialise audio");
-    setWindowIcon(icon48Item.data, icon48Item.size);
+    setWindowIcon(assetItem(WindowIconView).data, assetItem(WindowIconView).size);
     openDisplay();
     loadGlyphs();
     loadTitleArt();
