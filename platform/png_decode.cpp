@@ -78,6 +78,10 @@ bool decodePng(const unsigned char* data, std::size_t length, Surface& out) {
     std::vector<png_bytep> rows;
     png_set_read_fn(png, &reader, readFromMemory);
     png_set_user_limits(png, MaxDecodedSide, MaxDecodedSide);  // refused on reading IHDR
+    // Only the image is read: every ancillary chunk (text, time, gamma, colour profile
+    // ...) is skipped unread, as libpng would otherwise allocate a text chunk whole from
+    // its stated length, up to 2 GB, before reading it. tRNS is still read.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
 
     // png, info, reader and rows are not changed between here and a jump back, so they
     // keep their values; out and rows are only reached by reference.

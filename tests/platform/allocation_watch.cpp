@@ -1,23 +1,46 @@
 #include "allocation_watch.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <new>
+#include <string>
 
 namespace plk::test {
 namespace {
+
 std::atomic<bool> watching{false};
 std::atomic<std::size_t> largestBlock{0};
+std::size_t peakAtStart = 0;
+
+// VmPeak from /proc/self/status, in bytes; 0 where there is none.
+std::size_t peakAddressSpace() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmPeak:") {
+            std::size_t kib = 0;
+            status >> kib;
+            return kib * 1024;
+        }
+        status.ignore(4096, '\n');
+    }
+    return 0;
+}
+
 }  // namespace
 
 void startAllocationWatch() {
+    peakAtStart = peakAddressSpace();
     largestBlock = 0;
     watching = true;
 }
 
 std::size_t stopAllocationWatch() {
     watching = false;
-    return largestBlock;
+    const std::size_t peak = peakAddressSpace();
+    return std::max<std::size_t>(largestBlock, peak > peakAtStart ? peak - peakAtStart : 0);
 }
 
 }  // namespace plk::test

@@ -36,6 +36,17 @@ void putChunk(std::vector<unsigned char>& out, const char* type, const std::vect
     putBig32(out, pngCrc(&out[start], out.size() - start));
 }
 
+// The signature and an IHDR of a 64 x 4 indexed image.
+std::vector<unsigned char> pngStart() {
+    std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<unsigned char> header;
+    putBig32(header, 64);
+    putBig32(header, 4);
+    header.insert(header.end(), {4, 3, 0, 0, 1});  // depth 4, indexed, deflate, filter 0, Adam7
+    putChunk(png, "IHDR", header);
+    return png;
+}
+
 // 69 bytes: the signature, an IHDR claiming `width` x `height` 8-bit RGB, one IDAT of
 // a little deflated data (a few rows' worth at most) and IEND.
 std::vector<unsigned char> claimingPng(std::uint32_t width, std::uint32_t height) {
@@ -88,6 +99,24 @@ TEST_F(PngLimits, AHugeClaimIsRefusedWithoutAllocatingTheImage) {
         const std::size_t largest = test::stopAllocationWatch();
         EXPECT_EQ(image, 0) << c.name;
         EXPECT_LT(largest, smallBlock) << c.name;
+    }
+}
+
+TEST_F(PngLimits, AChunkClaimingGigabytesIsRefusedWithoutAllocatingIt) {
+    // Found by the image fuzzer: libpng allocated a text chunk whole from its stated
+    // length, 1.8 GB, before finding that the data ends.
+    constexpr std::size_t smallBlock = 64 << 20;  // bytes
+    for (const char* type : {"tEXt", "zTXt", "iTXt", "iCCP", "sPLT", "eXIf", "prVt"}) {
+        std::vector<unsigned char> png = pngStart();
+        putBig32(png, 0x6B000028u);
+        png.insert(png.end(), type, type + 4);
+        const char text[] = "Creation Time";
+        png.insert(png.end(), text, text + sizeof text);  // and nothing more
+        test::startAllocationWatch();
+        const ImageHandle image = loadImage(-1, png.data(), png.size());
+        const std::size_t largest = test::stopAllocationWatch();
+        EXPECT_EQ(image, 0) << type;
+        EXPECT_LT(largest, smallBlock) << type;
     }
 }
 
