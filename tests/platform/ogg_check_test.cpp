@@ -157,6 +157,15 @@ TEST_F(OggCheck, ChainedAndMultiplexedStreamsGiveNoSound) {
     }
     expectRefused(join(interleaved), "multiplexed");
 
+    // Found by the sound fuzzer: a chain whose second stream has damaged codebooks,
+    // which the Vorbis library leaks on when it fails to open it.
+    Pages damagedLink = pages;
+    Pages damagedOther = other;
+    damagedOther[1][damagedOther[1].size() / 2] ^= 0x10;
+    reseal(damagedOther[1]);
+    damagedLink.insert(damagedLink.end(), damagedOther.begin(), damagedOther.end());
+    expectRefused(join(damagedLink), "chained, the second stream damaged");
+
     // A second stream's first page alone, just after ours.
     Pages twoStarts = pages;
     twoStarts.insert(twoStarts.begin() + 1, other[0]);
