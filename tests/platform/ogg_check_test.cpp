@@ -157,11 +157,12 @@ TEST_F(OggCheck, ChainedAndMultiplexedStreamsGiveNoSound) {
     }
     expectRefused(join(interleaved), "multiplexed");
 
-    // Found by the sound fuzzer: a chain whose second stream has damaged codebooks,
-    // which the Vorbis library leaks on when it fails to open it.
+    // Found by the sound fuzzer: a chain whose second stream has damaged headers, which
+    // the Vorbis library leaks on when it fails to open it. Here the comment header's
+    // packet type, the first byte of the second stream's second page.
     Pages damagedLink = pages;
     Pages damagedOther = other;
-    damagedOther[1][damagedOther[1].size() / 2] ^= 0x10;
+    damagedOther[1][27 + damagedOther[1][26]] ^= 0x10;
     reseal(damagedOther[1]);
     damagedLink.insert(damagedLink.end(), damagedOther.begin(), damagedOther.end());
     expectRefused(join(damagedLink), "chained, the second stream damaged");
