@@ -14,7 +14,7 @@ int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (image != 0) {
         // The loaders cut pieces from a decoded sheet; take its last pixel.
         freeImage(cutImage(image, -1, imageWidth(image) - 1, imageHeight(image) - 1, 1, 1));
-        freeImage(image);
     }
+    freeAllImages();  // handles are not reused before this, and there are 2^20 of them
     return 0;
 }
