@@ -66,8 +66,9 @@ int loadGameData(int what) {
     stepLength = stepLengthFor(soundFrequency(mainTrack), tempo);
     for (int i = 0; i < chartLength; ++i) beatChart[i] = int32At(tempoChart, 4 + 4 * std::size_t(i));
     cutFrames();
+    const EmbeddedItem& sequence = assetItem(FrameSequenceView);
     std::size_t cursor = 0;
-    for (int k = 0; k < songSteps; ++k, cursor += 4) frameSequence[k] = int32At(assetItem(FrameSequenceView), cursor);
+    for (int k = 0; k < songSteps; ++k, cursor += 4) frameSequence[k] = int32At(sequence, cursor);
     return 0;
 }
 
