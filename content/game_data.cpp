@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "content/embedded_assets.h"
+#include "content/asset_views.h"
 #include "platform/image.h"
 #include "platform/sound.h"
 
@@ -32,7 +32,8 @@ std::int32_t int32At(const EmbeddedItem& item, std::size_t offset) {
 }
 
 void cutFrames() {
-    const ImageHandle sheet = loadImage(-1, frameSheetItem.data, frameSheetItem.size);
+    const EmbeddedItem& sheetItem = assetItem(FrameSheetView);
+    const ImageHandle sheet = loadImage(-1, sheetItem.data, sheetItem.size);
     for (int row = 0; row < sheetRows; ++row) {
         for (int column = 0; column < sheetColumns; ++column) {
             frames[row * sheetColumns + column] =
@@ -55,11 +56,9 @@ ImageHandle frameImage(std::int32_t number) {
 }
 
 void prefetchPictures() {
-    prefetchImage(fontSheetItem.data, fontSheetItem.size);
-    prefetchImage(ditherPaletteItem.data, ditherPaletteItem.size);
-    prefetchImage(titleLogoItem.data, titleLogoItem.size);
-    prefetchImage(creditCaptionItem.data, creditCaptionItem.size);
-    prefetchImage(frameSheetItem.data, frameSheetItem.size);
+    for (AssetView view : {FontSheetView, DitherPaletteView, TitleLogoView, CreditCaptionView, FrameSheetView}) {
+        prefetchImage(assetItem(view).data, assetItem(view).size);
+    }
 }
 
 int loadGameData(int what) {
@@ -67,14 +66,19 @@ int loadGameData(int what) {
     // The pictures first: the sounds' decodes start after them, so that they do not
     // take the processor from the cutting on a machine with few cores.
     cutFrames();
-    missSound = loadSound(missSoundItem.data, missSoundItem.size);
-    mainTrack = loadSound(mainTrackItem.data, mainTrackItem.size);
-    altTrack = loadSound(altTrackItem.data, altTrackItem.size);
-    tempo = int32At(tempoChartItem, 0);
+    const EmbeddedItem& miss = assetItem(MissSoundView);
+    const EmbeddedItem& main = assetItem(MainTrackView);
+    const EmbeddedItem& alt = assetItem(AltTrackView);
+    const EmbeddedItem& tempoChart = assetItem(TempoChartView);
+    missSound = loadSound(miss.data, miss.size);
+    mainTrack = loadSound(main.data, main.size);
+    altTrack = loadSound(alt.data, alt.size);
+    tempo = int32At(tempoChart, 0);
     stepLength = stepLengthFor(soundFrequency(mainTrack), tempo);
-    for (int i = 0; i < chartLength; ++i) beatChart[i] = int32At(tempoChartItem, 4 + 4 * std::size_t(i));
+    for (int i = 0; i < chartLength; ++i) beatChart[i] = int32At(tempoChart, 4 + 4 * std::size_t(i));
+    const EmbeddedItem& sequence = assetItem(FrameSequenceView);
     std::size_t cursor = 0;
-    for (int k = 0; k < songSteps; ++k, cursor += 4) frameSequence[k] = int32At(frameSequenceItem, cursor);
+    for (int k = 0; k < songSteps; ++k, cursor += 4) frameSequence[k] = int32At(sequence, cursor);
     return 0;
 }
 

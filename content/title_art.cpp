@@ -1,6 +1,6 @@
 #include "content/title_art.h"
 
-#include "content/embedded_assets.h"
+#include "content/asset_views.h"
 #include "platform/image.h"
 #include "presentation/filters.h"
 #include "presentation/text.h"
@@ -15,7 +15,8 @@ constexpr int sheetCells = 32;  // cells per row and per column of the font shee
 }
 
 void loadGlyphs() {
-    const ImageHandle sheet = loadImage(-1, fontSheetItem.data, fontSheetItem.size);
+    const EmbeddedItem& font = assetItem(FontSheetView);
+    const ImageHandle sheet = loadImage(-1, font.data, font.size);
     for (int row = 0; row < sheetCells; ++row) {
         for (int column = 0; column < sheetCells; ++column) {
             if (row == 0 && column == 0) continue;  // the space has no picture
@@ -27,9 +28,12 @@ void loadGlyphs() {
 }
 
 void loadTitleArt() {
-    loadDitherTable(ditherPaletteItem.data, ditherPaletteItem.size);
-    titleLogo = loadImage(-1, titleLogoItem.data, titleLogoItem.size);
-    creditCaption = loadImage(-1, creditCaptionItem.data, creditCaptionItem.size);
+    const EmbeddedItem& palette = assetItem(DitherPaletteView);
+    const EmbeddedItem& logo = assetItem(TitleLogoView);
+    const EmbeddedItem& caption = assetItem(CreditCaptionView);
+    loadDitherTable(palette.data, palette.size);
+    titleLogo = loadImage(-1, logo.data, logo.size);
+    creditCaption = loadImage(-1, caption.data, caption.size);
 }
 
 }  // namespace plk

@@ -1,6 +1,6 @@
 #include "game/main_loop.h"
 
-#include "content/embedded_assets.h"
+#include "content/asset_views.h"
 #include "content/game_data.h"
 #include "content/title_art.h"
 #include "game/display_mode.h"
@@ -19,7 +19,7 @@ void startUp() {
     prefetchPictures();  // decoded on workers while the window opens
     if (!initDisplay() || !initKeyboard()) failAndExit("Can't initialise graphics");
     if (!initSound()) failAndExit("Can't initialise audio");
-    setWindowIcon(icon48Item.data, icon48Item.size);
+    setWindowIcon(assetItem(WindowIconView).data, assetItem(WindowIconView).size);
     openDisplay();
     loadGlyphs();
     loadTitleArt();

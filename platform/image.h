@@ -7,7 +7,8 @@ namespace plk {
 // Decodes a PNG of `length` bytes from memory (interlaced or not, 8-bit RGB or
 // indexed, grey or palette expanded to 8-bit RGB, no gamma correction) into image
 // `number`, or into a new image when number is -1. Returns the image, 0 on failure
-// (also for truncated or corrupt data: the decoder never reads past `length`).
+// (also for truncated or corrupt data: the decoder never reads past `length`; and for
+// images over 4096 pixels a side or 4 Mi pixels, refused from the header alone).
 // Called by the loaders.
 ImageHandle loadImage(int number, const unsigned char* data, std::size_t length);
 

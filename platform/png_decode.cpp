@@ -38,6 +38,9 @@ void readImage(png_structp png, png_infop info, Surface& out, std::vector<png_by
     png_uint_32 width = 0, height = 0;
     int bitDepth = 0, colourType = 0, interlace = 0;
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, &interlace, nullptr, nullptr);
+    // The sides are held to MaxDecodedSide by the user limits; the area is checked here,
+    // before anything the size of the image is allocated.
+    if (static_cast<long long>(width) * height > MaxDecodedPixels) png_error(png, "image too large");
 
     if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
     if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
@@ -74,7 +77,11 @@ bool decodePng(const unsigned char* data, std::size_t length, Surface& out) {
     MemoryReader reader{data, length, 0};
     std::vector<png_bytep> rows;
     png_set_read_fn(png, &reader, readFromMemory);
-    png_set_user_limits(png, MaxSurfaceSide, MaxSurfaceSide);
+    png_set_user_limits(png, MaxDecodedSide, MaxDecodedSide);  // refused on reading IHDR
+    // Only the image is read: every ancillary chunk (text, time, gamma, colour profile
+    // ...) is skipped unread, as libpng would otherwise allocate a text chunk whole from
+    // its stated length, up to 2 GB, before reading it. tRNS is still read.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
 
     // png, info, reader and rows are not changed between here and a jump back, so they
     // keep their values; out and rows are only reached by reference.

@@ -40,8 +40,14 @@ void dropAllSprites();
 // Ends any drawing and forgets its mode and filter (drawing.cpp).
 void resetDrawing();
 
+// The largest PNG the decoder takes, checked on the header before the pixels are
+// allocated: our largest image is the 2048 x 1024 frame sheet.
+constexpr int MaxDecodedSide = 4096;                     // pixels, width or height
+constexpr long long MaxDecodedPixels = 4096LL * 1024;    // pixels: 16 MiB of colours
+
 // Decodes a PNG of `length` bytes into `out`, opaque RGB with alpha 255; false on any
-// fault in the data, which is then never read past its end (png_decode.cpp).
+// fault in the data, which is then never read past its end, and for an image past the
+// limits above (png_decode.cpp).
 bool decodePng(const unsigned char* data, std::size_t length, Surface& out);
 
 // The picture prefetchImage decoded ahead from this data, if it did: true, with `ok`

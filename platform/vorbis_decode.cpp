@@ -1,6 +1,8 @@
 // Ogg Vorbis decoding from memory through libvorbisfile, with a bounded reader.
 #include "platform/vorbis_decode.h"
 
+#include "platform/ogg_check.h"
+
 #include <ogg/ogg.h>
 #include <vorbis/vorbisfile.h>
 
@@ -96,6 +98,7 @@ std::int16_t toSample(float value) {
 
 bool vorbisStreamWhole(const unsigned char* data, std::size_t length) {
     if (data == nullptr || length == 0) return false;
+    if (!oggVorbisAcceptable(data, length)) return false;
     if (!pagesIntactToTheEnd(data, length)) return false;
     MemoryReader reader{data, length, 0};
     ov_callbacks callbacks{readMemory, seekMemory, nullptr, tellMemory};

@@ -13,7 +13,8 @@ struct DecodedSound {
 };
 
 // Checks, without decoding the audio, that a stream is whole (every page intact, the
-// last one ending the stream) and starts with usable Vorbis headers. Called by
+// last one ending the stream), is one logical stream (not chained or multiplexed) and
+// starts with usable Vorbis headers: 1 to 8 channels at 1 Hz to 384 kHz. Called by
 // loadSound and decodeVorbis.
 bool vorbisStreamWhole(const unsigned char* data, std::size_t length);
 

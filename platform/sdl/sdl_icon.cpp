@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/sdl/sdl_io.h"
+#include "platform/surfaces.h"
 #include "platform/window.h"
 
 namespace plk {
@@ -23,6 +24,12 @@ void setWindowIcon(const unsigned char* png, std::size_t length) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (png_image_begin_read_from_memory(&image, png, length) == 0) return;
+    // The same limits as every other image, before the pixels are allocated.
+    if (image.width > std::uint32_t(MaxDecodedSide) || image.height > std::uint32_t(MaxDecodedSide) ||
+        static_cast<long long>(image.width) * image.height > MaxDecodedPixels) {
+        png_image_free(&image);
+        return;
+    }
     image.format = PNG_FORMAT_RGBA;
     std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
     if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0) {

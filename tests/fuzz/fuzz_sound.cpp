@@ -1,0 +1,24 @@
+// The fuzzer's bytes as an embedded Ogg Vorbis sound, its page checksums made right:
+// loaded, decoded to the end and played for a moment on the headless device.
+#include <vector>
+
+#include "fuzz_entry.h"
+#include "platform/headless/headless.h"
+#include "platform/sound.h"
+#include "reseal.h"
+
+int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace plk;
+    constexpr int playedFrames = 512;  // sample frames mixed from a sound that loaded
+    std::vector<unsigned char> ogg(data, data + size);  // exactly `size` bytes
+    fuzz::resealOggPages(ogg.data(), ogg.size());
+    const SoundHandle sound = loadSound(ogg.data(), ogg.size());
+    if (sound != 0) {
+        soundLength(sound);  // waits for the decoding
+        playSound(sound, 0, 100);
+        headlessAdvanceAudio(playedFrames);
+        soundPosition(sound);
+    }
+    headlessReset();  // frees the sound and the mixed output
+    return 0;
+}
