@@ -105,10 +105,10 @@ figure_soak_games_per_second() {
     return
   fi
   local start=$SECONDS
-  out=$(ctest --test-dir "$soak_build" -L soak --output-on-failure -V 2>&1)
+  out=$(ctest --test-dir "$soak_build" -L '^soak$' -j "$(nproc)" --output-on-failure -V 2>&1)
   seconds=$((SECONDS - start))
-  # The soak tests print how many games they played as "N games"; the sum of those.
-  games=$(grep -oE '[0-9]+ games' <<<"$out" | awk '{ n += $1 } END { print n + 0 }')
+  # Each shard ends with "soak seed S: N games ..."; the sum of those.
+  games=$(grep -oE 'soak seed [0-9]+: [0-9]+ games' <<<"$out" | awk '{ n += $4 } END { print n + 0 }')
   if grep -q '100% tests passed' <<<"$out" && [ "$games" -gt 0 ] && [ "$seconds" -gt 0 ]; then
     row "Soak: whole games per second ($(basename "$soak_build"))" \
       "$(awk -v g="$games" -v s="$seconds" 'BEGIN { printf "%.1f (%d games in %d s)", g / s, g, s }')" "-"
