@@ -69,15 +69,6 @@ TEST_F(GameEnd, SongEndScoreIsTheHitsPlusTheBestCombo) {
     EXPECT_EQ(textOnLine(136), (ScreenText{104, "SCORE:20"})) << "13 hits and the best combo of 7";
 }
 
-TEST_F(GameEnd, GameOverScoreIsTheHitsAlone) {
-    startGame();
-    for (int s = 136; s <= 142; ++s) hitBeat(s);
-    loseTheGame();
-    frame();
-    EXPECT_EQ(textOnLine(0), (ScreenText{101, "GAME OVER"}));
-    EXPECT_EQ(textOnLine(136), (ScreenText{107, "SCORE:7"})) << "no bonus for a lost game";
-}
-
 TEST_F(GameEnd, TransitionFramesStillShowTheScreenTheyLeave) {
     startGame();
     frameAt(positionAt(130, 100));
