@@ -31,7 +31,8 @@ const std::vector<Colour>& headlessSpritePixels(int sprite);
 void headlessAdvanceAudio(int frames);
 // Plans the device to mix `frames` sample frames just before the `read`-th
 // soundPosition call from now answers (1: the next call), so that the music moves on
-// between two readings; one plan at a time, a new one replaces it, 0 cancels it.
+// between two readings; one plan at a time, a new one replaces it, a `read` of 0
+// cancels it.
 // Called by tests.
 void headlessAdvanceAudioAtRead(int read, int frames);
 // Everything mixed since the last reset, mono 16-bit. Called by tests.
