@@ -1,21 +1,20 @@
 #!/usr/bin/env bash
 # With no display to open the game must say so and stop, not run unseen: no DISPLAY
-# and no WAYLAND_DISPLAY give "Can't initialise graphics" and exit code 1 at once.
+# and no WAYLAND_DISPLAY (nor a Wayland socket) give "Can't initialise graphics" and exit code 1 at once.
 # A driver that shows nothing still runs when SDL_VIDEODRIVER asks for it by name.
 set -u
 GAME=$1
 OUT=$2/no_display
 mkdir -p "$OUT"
-rm -f "$OUT"/*.log "$OUT"/*.raw
-fail() { echo "FAIL: $*" >&2; exit 1; }
-note() { echo "e2e: $*"; }
+rm -f "$OUT"/*.out "$OUT"/*.err "$OUT"/*.raw
+. "$(dirname "$0")/xsession.sh"
 
 # Runs the game with no display for at most SECONDS; prints its exit code (124: it
 # was still running). run_without_display SECONDS LOG [VARIABLE=VALUE...]
 run_without_display() {
   local seconds=$1 log=$2
   shift 2
-  env -u DISPLAY -u WAYLAND_DISPLAY "$@" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$OUT/audio.raw" \
+  env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR "$@" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$OUT/audio.raw" \
     timeout "$seconds" "$GAME" >"$OUT/$log.out" 2>"$OUT/$log.err"
   echo $?
 }
