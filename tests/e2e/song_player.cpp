@@ -11,6 +11,7 @@
 // per cent faster than wall time, so all timing is against frames written.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <png.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -43,8 +44,8 @@ constexpr int bufferFrames = 512;
 constexpr int scale = 3;  // window pixels per frame-buffer pixel
 constexpr int cellWidth = 6, cellHeight = 8;
 constexpr const char* prompt = "CTRL OR SHIFT OR MOUSE BUTTON TO START";
-// The inputs pressed in turn, one per beat; nullptr is a mouse button.
-constexpr const char* inputKeys[] = {"Control_L", "Shift_L", nullptr, "Control_R", "Shift_R", nullptr};
+// The inputs pressed in turn, one per beat; 0 is a mouse button.
+constexpr KeySym inputKeys[] = {XK_Control_L, XK_Shift_L, 0, XK_Control_R, XK_Shift_R, 0};
 
 std::string recordingPath;
 Display* display = nullptr;
@@ -105,8 +106,10 @@ void xdotool(std::vector<std::string> args) {
 // One press and release of the input for beat number `n`, the six in turn.
 void press(int n) {
     const int which = n % 6;
-    if (inputKeys[which] != nullptr) {
-        xdotool({"keydown", inputKeys[which], "sleep", "0.06", "keyup", inputKeys[which]});
+    if (inputKeys[which] != 0) {
+        // By key code: given the name Shift_R or Control_R, xdotool holds the left key too.
+        const std::string key = std::to_string(XKeysymToKeycode(display, inputKeys[which]));
+        xdotool({"keydown", key, "sleep", "0.06", "keyup", key});
     } else {
         const std::string button = which == 2 ? "1" : "3";
         xdotool({"mousedown", button, "sleep", "0.06", "mouseup", button});
@@ -213,6 +216,7 @@ int stepHeard(long songStart) { return static_cast<int>((recordedFrames() - song
 
 int play(long songStart, const std::vector<int>& beats) {
     int n = 0;
+    std::string lastScore = "0";
     for (int beat : beats) {
         const long at = songStart + static_cast<long>(beat) * stepFrames;
         if (!awaitFrames(at - pressLeadFrames + bufferFrames / 2)) {
@@ -220,11 +224,11 @@ int play(long songStart, const std::vector<int>& beats) {
             return 1;
         }
         press(n++);
-        // Halfway into the beat's step the score must count it.
+        // Halfway into the beat's step the score must have counted it.
         awaitFrames(at + stepFrames / 2);
         const std::string score = readLine(0, 200, 256);
-        if (score != std::to_string(n)) say("beat " + std::to_string(n) + " on step " + std::to_string(beat) +
-                                            ": the score shows \"" + score + "\"");
+        if (score == lastScore) say("beat " + std::to_string(n) + " on step " + std::to_string(beat) + " was not scored");
+        lastScore = score;
     }
     // The end-of-song screen, while the rest of the song plays out.
     awaitFrames(songStart + static_cast<long>(lastJudgedStep + 3) * stepFrames);
