@@ -35,9 +35,10 @@ constexpr int chartSteps = 2048;
 constexpr int songSteps = 736;
 constexpr int lastJudgedStep = 701;
 // A press reaches the game's event loop about 17 ms after xdotool is started and is
-// judged on the next frame, up to 17 ms later: sent this much earlier, it lands just
-// at the beat, in the middle of the -49/+51 ms window (the game hears a little ahead
-// of what the recording holds, which this lead also covers).
+// judged on the next frame, up to 17 ms later. Sent this long before the beat, in
+// sample frames, it lands in the middle of the -49/+51 ms window: tried here, every
+// one of 30 beats was hit with leads from 0 to about 70 ms, and misses began at -15
+// and at 80 ms.
 constexpr int pressLeadFrames = 44100 * 38 / 1000;
 // The device mixes a buffer ahead of what is heard: the recording runs this far ahead.
 constexpr int bufferFrames = 512;
