@@ -30,6 +30,8 @@ int beatAt(int chartStep) {
 
 namespace {
 
+// One reading of the position gives both the step and the phase: read twice, a step
+// boundary crossed between the readings would pair a step with the next one's phase.
 // A song that did not decode has no step length; its clock stands still at step 0.
 void readClock() {
     const int position = soundPosition(mainTrack) + positionOffset;
@@ -40,8 +42,7 @@ void readClock() {
     } else {
         stepChanged = 0;
     }
-    const int again = soundPosition(mainTrack) + positionOffset;
-    phase = stepLength > 0 ? (again % stepLength) * phaseSteps / stepLength : 0;
+    phase = stepLength > 0 ? (position % stepLength) * phaseSteps / stepLength : 0;
 }
 
 void enterStep() {

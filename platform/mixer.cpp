@@ -315,8 +315,6 @@ void stopSound(SoundHandle handle) {
     sound->heardFloor = 0;
 }
 
-int soundPosition(SoundHandle sound) { return soundPositionAt(sound, monotonicNanos()); }
-
 int soundPositionAt(SoundHandle handle, std::int64_t nowNanos) {
     awaitDecoded(handle);
     std::lock_guard<std::recursive_mutex> hold(mixerLock);

@@ -27,7 +27,7 @@ void mixSoundsAt(std::int16_t* out, int frames, std::int64_t nowNanos);
 void mixerSetDeviceBuffering(bool buffered, int rate);
 
 // The frame being heard at a given reading of the steady clock, in nanoseconds.
-// Called by soundPosition and tests.
+// Called by the devices' soundPosition and tests.
 int soundPositionAt(SoundHandle sound, std::int64_t nowNanos);
 
 // The steady clock in nanoseconds. Called by the mixer and the SDL device.

@@ -33,6 +33,12 @@ void headlessBuildScreen(bool build);
 // Sound: mixes `frames` sample frames on the stand-in device, as if the sound card had
 // played them; soundPosition then reports exactly what has been mixed. Called by tests.
 void headlessAdvanceAudio(int frames);
+// Plans the device to mix `frames` sample frames just before the `read`-th
+// soundPosition call from now answers (1: the next call), so that the music moves on
+// between two readings; one plan at a time, a new one replaces it, a `read` of 0
+// cancels it.
+// Called by tests.
+void headlessAdvanceAudioAtRead(int read, int frames);
 // Everything mixed since the last reset, mono 16-bit. Called by tests.
 const std::vector<std::int16_t>& headlessAudioOutput();
 // Whether headlessAdvanceAudio keeps what it mixes for headlessAudioOutput; on after a

@@ -29,6 +29,9 @@ bool followDecodePlan() {
     return !decodesFail;
 }
 
+int readsBeforeAdvance = 0;  // soundPosition calls left until the planned advance; 0: none
+int plannedAdvance = 0;      // sample frames mixed just before that call answers
+
 }  // namespace
 
 void headlessHoldDecodes(bool held) {
@@ -70,6 +73,18 @@ void headlessAdvanceAudio(int frames) {
     mixSounds(audioOutput.data() + start, frames);
 }
 
+// The stand-in device plays only when told to; a test can plan it to play on between
+// two readings of one frame.
+int soundPosition(SoundHandle sound) {
+    if (readsBeforeAdvance > 0 && --readsBeforeAdvance == 0) headlessAdvanceAudio(plannedAdvance);
+    return soundPositionAt(sound, monotonicNanos());
+}
+
+void headlessAdvanceAudioAtRead(int read, int frames) {
+    readsBeforeAdvance = read > 0 ? read : 0;
+    plannedAdvance = frames;
+}
+
 const std::vector<std::int16_t>& headlessAudioOutput() { return audioOutput; }
 
 void headlessKeepAudioOutput(bool keep) { keepOutput = keep; }
@@ -87,6 +102,8 @@ void headlessResetSound() {
     audioOutput.clear();
     audioOutput.shrink_to_fit();
     keepOutput = true;
+    readsBeforeAdvance = 0;
+    plannedAdvance = 0;
 }
 
 }  // namespace plk

@@ -1,6 +1,7 @@
 // The real display: an SDL renderer over the game window, sprite 0 uploaded each frame
 // to a streaming texture and drawn scaled with blending off, presented with vsync.
 #include <atomic>
+#include <cstring>
 
 #include "platform/display.h"
 #include "platform/sdl/sdl_internal.h"
@@ -95,6 +96,33 @@ void recoverIfLost() {
     }
 }
 
+bool sameName(const char* a, std::size_t length, const char* b) {
+    return std::strlen(b) == length && SDL_strncasecmp(a, b, length) == 0;
+}
+
+// Whether SDL_VIDEODRIVER, a comma-separated list, names the driver.
+bool driverAskedFor(const char* driver) {
+    const char* list = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    for (const char* item = list; item != nullptr && *item != 0;) {
+        const char* end = std::strchr(item, ',');
+        const std::size_t length = end != nullptr ? static_cast<std::size_t>(end - item) : std::strlen(item);
+        if (sameName(item, length, driver)) return true;
+        item = end != nullptr ? end + 1 : nullptr;
+    }
+    return false;
+}
+
+// With no display to open, SDL falls back to drivers that show nothing (offscreen,
+// dummy, evdev): the game would run unseen for ever. Only a window system or the
+// console's own display counts, unless the player names another driver.
+bool showsOnAScreen(const char* driver) {
+    if (driver == nullptr) return false;
+    for (const char* shown : {"x11", "wayland", "KMSDRM"}) {
+        if (sameName(driver, std::strlen(driver), shown)) return true;
+    }
+    return driverAskedFor(driver);
+}
+
 void stopWatching() {
     if (watchingEvents) SDL_DelEventWatch(noticeDeviceReset, nullptr);
     watchingEvents = false;
@@ -106,6 +134,10 @@ void stopWatching() {
 bool initDisplay() {
     if (videoStarted) return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (!showsOnAScreen(SDL_GetCurrentVideoDriver())) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
     videoStarted = true;
     return true;
 }

@@ -60,6 +60,8 @@ void closeSound() {
     audioStarted = false;
 }
 
+int soundPosition(SoundHandle sound) { return soundPositionAt(sound, monotonicNanos()); }
+
 void sdlAudioDeviceEvent(const SDL_AudioDeviceEvent& event) {
     if (!audioStarted || event.iscapture) return;
     if (event.type == SDL_AUDIODEVICEREMOVED && event.which == audioDevice) {

@@ -11,22 +11,24 @@ need() {
   done
 }
 
-# Starts Xvfb on a free display number; XVFB_PID and DISPLAY are set.
+# Starts Xvfb on a free display number; XVFB_PID and DISPLAY are set. Xvfb picks the
+# number itself (-displayfd) and takes its lock, so test runs started at the same
+# moment on one machine never share a server.
 start_x() {
-  local width=$1 height=$2 n
-  for n in $(seq 71 140); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 "${width}x${height}x24" -nolisten tcp >/dev/null 2>&1 &
-    XVFB_PID=$!
-    for _ in $(seq 1 50); do
-      [ -e "/tmp/.X11-unix/X$n" ] && break
-      sleep 0.1
-    done
-    if kill -0 "$XVFB_PID" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
-      export DISPLAY=":$n"
-      return 0
-    fi
+  local width=$1 height=$2 numbers n=""
+  numbers=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$numbers" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 1 50); do
+    n=$(head -n 1 "$numbers")
+    [ -n "$n" ] && [ -e "/tmp/.X11-unix/X$n" ] && break
+    sleep 0.1
   done
+  rm -f "$numbers"
+  if [ -n "$n" ] && kill -0 "$XVFB_PID" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
+    export DISPLAY=":$n"
+    return 0
+  fi
   fail "no X server could be started"
 }
 

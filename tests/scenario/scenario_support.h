@@ -18,6 +18,7 @@
 #include "platform/sound.h"
 #include "presentation/filters.h"
 #include "presentation/text.h"
+#include "screen_text.h"
 
 namespace plk::test {
 
@@ -79,6 +80,7 @@ protected:
         runMainFrame();  // "LOADING"
         runMainFrame();  // loads
         content() = keepContent();
+        learnGlyphs();
     }
     static void TearDownTestSuite() { headlessReset(); }
     void SetUp() override {

@@ -131,9 +131,9 @@ TEST_F(PlayScreens, EndOfSongShowsBestComboAndFinalScore) {
     bestCombo = 40;
     frameAt(positionAt(702, 0));
     // "BEST COMBO:40" (13 characters) at 128 - 39 = 89; "SCORE:140" (9) at 101.
-    EXPECT_GT(inkIn(89, 0, 89 + 78, 8), 40);
+    EXPECT_EQ(test::textOnLine(0), (test::ScreenText{89, "BEST COMBO:40"}));
     EXPECT_EQ(inkIn(0, 0, 88, 8), 0) << "no energy pips any more";
-    EXPECT_GT(inkIn(101, 136, 101 + 54, 144), 30);
+    EXPECT_EQ(test::textOnLine(136), (test::ScreenText{101, "SCORE:140"}));
     EXPECT_EQ(inkIn(0, 136, 100, 144), 0);
     EXPECT_EQ(inkIn(156, 136, 256, 144), 0);
 }
@@ -147,10 +147,10 @@ TEST_F(PlayScreens, GameOverShowsItsCaptionAndTheScoreWithoutBonus) {
     frameAt(positionAt(144, 10));
     ASSERT_EQ(gameState, GameOver);
     frame();
-    EXPECT_GT(inkIn(101, 0, 155, 8), 30) << "GAME OVER centred on the top line";
+    EXPECT_EQ(test::textOnLine(0), (test::ScreenText{101, "GAME OVER"})) << "centred on the top line";
     EXPECT_EQ(inkIn(0, 0, 100, 8), 0);
     // "SCORE:7" is 7 characters: centred at 107, the bonus not added.
-    EXPECT_GT(inkIn(107, 136, 149, 144), 20);
+    EXPECT_EQ(test::textOnLine(136), (test::ScreenText{107, "SCORE:7"}));
     EXPECT_EQ(inkIn(149, 136, 256, 144), 0);
     EXPECT_GT(colouredBandPixels(), 256 * 128 / 2);
 }
