@@ -147,7 +147,8 @@ int deviceLoss(const char* after) {
 struct StallResult {
     int stepBefore;
     int stepAfter;
-    int missFrames;  // frames on which a miss was registered, from the stall to 2 s later
+    int landingMiss;  // 1 when the first frame after the stall registered a miss
+    int laterMisses;  // frames with a miss in the 2 s after that
 };
 
 int missesThisFrame() { return missTimer == 1 ? 1 : 0; }
@@ -190,14 +191,14 @@ StallResult stallOnce(bool windowOpen) {
         playedFrame();
         while (gameState == Playing && pendingWindow != 0) playedFrame();
     }
-    StallResult result{step, 0, 0};
+    StallResult result{step, 0, 0, 0};
     SDL_Delay(stallMs);
     frame();  // the first frame after the stall, with no press
     result.stepAfter = step;
-    result.missFrames = missesThisFrame();
+    result.landingMiss = missesThisFrame();
     for (int i = 0; i < 120; ++i) {
         playedFrame();
-        result.missFrames += missesThisFrame();
+        result.laterMisses += missesThisFrame();
     }
     return result;
 }
@@ -214,16 +215,17 @@ int stall(const char* recording) {
     const long driftBefore = driftOver(recording, 120, &missFrames);
 
     const StallResult open = stallOnce(true);
-    std::printf("fault_driver: stall with a window open: step %d -> %d, %d miss frames after\n", open.stepBefore,
-                open.stepAfter, open.missFrames);
+    std::printf("fault_driver: stall with a window open: step %d -> %d, misses: %d on landing, %d after\n",
+                open.stepBefore, open.stepAfter, open.landingMiss, open.laterMisses);
     check(open.stepAfter - open.stepBefore >= 4, "a second's stall skips its steps");
-    check(open.missFrames == 1, "the window left open is one miss; the skipped steps are none");
+    check(open.landingMiss == 1, "the new step closes the window left open as a miss");
+    check(open.laterMisses == 0, "the skipped steps give no miss");
 
     const StallResult hit = stallOnce(false);
-    std::printf("fault_driver: stall after a hit: step %d -> %d, %d miss frames after\n", hit.stepBefore,
-                hit.stepAfter, hit.missFrames);
+    std::printf("fault_driver: stall after a hit: step %d -> %d, misses: %d on landing, %d after\n",
+                hit.stepBefore, hit.stepAfter, hit.landingMiss, hit.laterMisses);
     check(hit.stepAfter - hit.stepBefore >= 4, "a second's stall skips its steps");
-    check(hit.missFrames == 0, "the skipped steps give no miss");
+    check(hit.landingMiss + hit.laterMisses == 0, "the skipped steps give no miss");
 
     int laterMisses = 0;
     const long driftAfter = driftOver(recording, 120, &laterMisses);

@@ -172,3 +172,24 @@ start_song() {
   done
   fail "the song did not start"
 }
+
+# Copies the recording FROM to TO up to SECONDS after its first sound: the part of a
+# song before its first beat, when the main mix alone is heard with no press.
+song_part() {
+  local from=$1 to=$2 seconds=$3 first
+  first=$(od -An -v -td2 -w2 "$from" | awk '$1 > 65 || $1 < -65 { print NR - 1; exit }')
+  [ -n "$first" ] || fail "no sound in $from"
+  head -c $(((first + seconds * 44100) * 2)) "$from" >"$to"
+}
+
+# Alt+Return from a tool, then waits until the game's window has the size "W H";
+# false when it does not within a second.
+toggle_to() {
+  local want=$1 id size
+  xdotool key alt+Return
+  for _ in $(seq 1 40); do
+    id=$(game_window) && size=$(window_size "$id") && [ "$size" = "$want" ] && return 0
+    sleep 0.025
+  done
+  return 1
+}
