@@ -44,7 +44,9 @@ using namespace plk;
 
 constexpr int secondFrames = 44100;   // sample frames per second of the song
 constexpr int driftTolerance = 1024;  // sample frames the clock may move against the audio written
-constexpr int stallMs = 1000;         // how long the loop is blocked
+// How long the loop is blocked: a second, less about what the frame after it adds, so
+// that it lands early in its step, before the old window could have expired anyway.
+constexpr int stallMs = 950;
 
 int failures = 0;
 
@@ -147,6 +149,8 @@ int deviceLoss(const char* after) {
 struct StallResult {
     int stepBefore;
     int stepAfter;
+    int phaseBefore;
+    int phaseAfter;
     int landingMiss;  // 1 when the first frame after the stall registered a miss
     int laterMisses;  // frames with a miss in the 2 s after that
 };
@@ -191,10 +195,11 @@ StallResult stallOnce(bool windowOpen) {
         playedFrame();
         while (gameState == Playing && pendingWindow != 0) playedFrame();
     }
-    StallResult result{step, 0, 0, 0};
+    StallResult result{step, 0, phase, 0, 0, 0};
     SDL_Delay(stallMs);
     frame();  // the first frame after the stall, with no press
     result.stepAfter = step;
+    result.phaseAfter = phase;
     result.landingMiss = missesThisFrame();
     for (int i = 0; i < 120; ++i) {
         playedFrame();
@@ -215,15 +220,17 @@ int stall(const char* recording) {
     const long driftBefore = driftOver(recording, 120, &missFrames);
 
     const StallResult open = stallOnce(true);
-    std::printf("fault_driver: stall with a window open: step %d -> %d, misses: %d on landing, %d after\n",
-                open.stepBefore, open.stepAfter, open.landingMiss, open.laterMisses);
+    std::printf("fault_driver: stall with a window open: step %d phase %d -> step %d phase %d, misses: %d on "
+                "landing, %d after\n",
+                open.stepBefore, open.phaseBefore, open.stepAfter, open.phaseAfter, open.landingMiss, open.laterMisses);
     check(open.stepAfter - open.stepBefore >= 4, "a second's stall skips its steps");
     check(open.landingMiss == 1, "the new step closes the window left open as a miss");
     check(open.laterMisses == 0, "the skipped steps give no miss");
 
     const StallResult hit = stallOnce(false);
-    std::printf("fault_driver: stall after a hit: step %d -> %d, misses: %d on landing, %d after\n",
-                hit.stepBefore, hit.stepAfter, hit.landingMiss, hit.laterMisses);
+    std::printf("fault_driver: stall after a hit: step %d phase %d -> step %d phase %d, misses: %d on landing, "
+                "%d after\n",
+                hit.stepBefore, hit.phaseBefore, hit.stepAfter, hit.phaseAfter, hit.landingMiss, hit.laterMisses);
     check(hit.stepAfter - hit.stepBefore >= 4, "a second's stall skips its steps");
     check(hit.landingMiss + hit.laterMisses == 0, "the skipped steps give no miss");
 
