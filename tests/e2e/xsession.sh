@@ -182,11 +182,12 @@ song_part() {
   head -c $(((first + seconds * 44100) * 2)) "$from" >"$to"
 }
 
-# Alt+Return from a tool, then waits until the game's window has the size "W H";
-# false when it does not within a second.
+# Alt+Return tapped by a tool within a millisecond, then waits until the game's
+# window has the size "W H"; false when it does not within a second. (A tap held over
+# two frames would toggle twice: the chord is a level test.)
 toggle_to() {
   local want=$1 id size
-  xdotool key alt+Return
+  xdotool keydown --delay 0 Alt_L keydown --delay 0 Return keyup --delay 0 Return keyup --delay 0 Alt_L
   for _ in $(seq 1 40); do
     id=$(game_window) && size=$(window_size "$id") && [ "$size" = "$want" ] && return 0
     sleep 0.025
