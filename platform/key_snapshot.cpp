@@ -33,6 +33,8 @@ void noteKeyUp(int code) {
     if (validCode(code)) heldNow[code] = false;
 }
 
+void noteAllKeysUp() { std::fill(std::begin(heldNow), std::end(heldNow), false); }
+
 void takeKeySnapshot(const bool held[KeyCodeCount], bool focused) {
     for (int code = 0; code < KeyCodeCount; ++code) {
         snapshotHeld[code] = focused && (held[code] || heldAtAKeyDown[code]);

@@ -13,6 +13,10 @@ namespace plk {
 // and Alt let go in the next). Called by the SDL event drain and the headless keys.
 void noteKeyDown(int code);
 void noteKeyUp(int code);
+// Every key went up without events of its own (SDL lets go of all keys when the
+// focused window is destroyed, and the events go with the window). Called by
+// closeWindow.
+void noteAllKeysUp();
 // Takes a snapshot: a key counts as held when `held` (the device's state now) says so
 // or it was held at a key-down since the previous snapshot; without the focus every
 // key is up. Called by pollKeyboard.

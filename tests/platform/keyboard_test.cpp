@@ -154,6 +154,23 @@ TEST_F(Keyboard, TheDevicesStateWinsOverMissedKeyEvents) {
     EXPECT_EQ(keyDown(LeftAlt), 0);
 }
 
+TEST_F(Keyboard, KeysLetGoWithAClosedWindowAreNotHeldAtTheNextKeyDown) {
+    // Alt+Return rebuilds the window; SDL lets go of every key with the old window and
+    // presses Alt again when the new one gets the focus, Return no longer held.
+    bool held[KeyCodeCount] = {};
+    noteKeyDown(LeftAlt);
+    noteKeyDown(Return);
+    held[LeftAlt] = held[Return] = true;
+    takeKeySnapshot(held, true);
+    noteAllKeysUp();
+    held[LeftAlt] = held[Return] = false;
+    noteKeyDown(LeftAlt);
+    held[LeftAlt] = true;
+    takeKeySnapshot(held, true);
+    EXPECT_EQ(keyDown(LeftAlt), 1);
+    EXPECT_EQ(keyDown(Return), 0);
+}
+
 TEST_F(Keyboard, AnyKeyLooksAtCodesUpTo254) {
     ASSERT_TRUE(pollKeyboard());
     EXPECT_EQ(keyDown(-1), 0);
