@@ -20,4 +20,4 @@ cmake --build build-sanitize -j "$jobs" --target platform_tests unit_tests scena
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L 'platform|unit|scenario'
 # The fault tests of the real game, again with the sanitized game.
-ctest --test-dir build-sanitize --output-on-failure -R '^e2e\.test_(x_server_gone|termination_signals|key_chord_tap|audio_device_loss|focus_loss|mode_toggles|frame_stall)$'
+ctest --test-dir build-sanitize --output-on-failure -R '^e2e\.test_(x_server_gone|termination_signals|key_chord_tap|audio_device_loss|focus_loss|mode_toggles|frame_stall|library_exit)$'

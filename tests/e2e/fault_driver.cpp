@@ -13,6 +13,10 @@
 //     beat's window open and once right after a hit, while a press falls on every
 //     beat. The steps in between are skipped with no miss, the open window is closed
 //     by the next step as one miss, and the clock keeps to the audio written.
+//   fault_driver exit FRAMES
+//     FRAMES frames into the song, exit(3) is called as a library would call it, with
+//     the audio device open and the sounds playing: the process must end with code 3
+//     and nothing else (no crash of the audio thread, no sanitizer report).
 //
 // Prints what it saw; exits 0 when every check held, 1 otherwise.
 #include <SDL.h>
@@ -251,15 +255,26 @@ int stall(const char* recording) {
     return failures == 0 ? 0 : 1;
 }
 
+[[noreturn]] void exitMidSong(int frames) {
+    if (!startGame()) std::exit(1);
+    runFor(frames);
+    std::printf("fault_driver: exit(3) at frame %d of the song\n", soundPosition(mainTrack));
+    std::fflush(stdout);
+    std::exit(3);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 || (std::strcmp(argv[1], "device-loss") != 0 && std::strcmp(argv[1], "stall") != 0)) {
-        std::fprintf(stderr, "usage: fault_driver device-loss AFTER.raw | stall RECORDING.raw\n");
+    const bool known = argc == 3 && (std::strcmp(argv[1], "device-loss") == 0 || std::strcmp(argv[1], "stall") == 0 ||
+                                     std::strcmp(argv[1], "exit") == 0);
+    if (!known) {
+        std::fprintf(stderr, "usage: fault_driver device-loss AFTER.raw | stall RECORDING.raw | exit FRAMES\n");
         return 2;
     }
     setFirstValues();
     startUp();
+    if (std::strcmp(argv[1], "exit") == 0) exitMidSong(std::atoi(argv[2]));
     const int result = std::strcmp(argv[1], "device-loss") == 0 ? deviceLoss(argv[2]) : stall(argv[2]);
     std::printf("fault_driver: %s\n", result == 0 ? "all checks held" : "some checks failed");
     std::fflush(stdout);

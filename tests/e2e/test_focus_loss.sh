@@ -32,7 +32,7 @@ for round in 1 2 3; do
   kill -0 "$GAME_PID" 2>/dev/null || fail "Escape typed elsewhere ended the game (round $round)"
   # And comes back.
   xdotool mousemove 640 360
-  focus_game
+  focus_game_within
   sleep 0.5
 done
 note "three times away and back: the keys typed elsewhere were not taken"

@@ -22,7 +22,7 @@ sizes=("768 432" "1280 720")
 mode=0
 toggled=0
 for tap in $(seq 1 "$TAPS"); do
-  focus_game
+  focus_game_within
   xdotool key alt+Return
   want=${sizes[$((1 - mode))]}
   size=
@@ -41,8 +41,8 @@ done
 note "$toggled of $TAPS taps toggled the display mode"
 [ "$toggled" -eq "$TAPS" ] || fail "only $toggled of $TAPS Alt+Return taps toggled the display mode"
 
-[ "$mode" -eq 0 ] || { focus_game; press_keys Escape; wait_for_size "768 432"; }
-focus_game
+[ "$mode" -eq 0 ] || { focus_game_within; press_keys Escape; wait_for_size "768 432"; }
+focus_game_within
 press_keys Escape
 expect_clean_exit "Escape in the window"
 no_sanitizer_report "$OUT/game.log"

@@ -29,7 +29,7 @@ seconds=$(($(date +%s) - started))
 note "$TOGGLES display-mode toggles in $seconds s of the song"
 [ "$seconds" -lt 25 ] || fail "the toggles took $seconds s: past the song's first beat, presses would be needed"
 sleep 1
-focus_game
+focus_game_within
 press_keys Escape
 expect_clean_exit "Escape in the window"
 no_sanitizer_report "$OUT/game.log"

@@ -160,13 +160,24 @@ sound_in_last_second() {
   [ -s "$1" ] && tail -c 88200 "$1" | od -An -v -tx1 | grep -q '[1-9a-f]'
 }
 
+# Focuses the game's window, waiting at most 3 s for the focus to arrive.
+focus_game_within() {
+  local id
+  id=$(game_window) || fail "no game window"
+  timeout 3 xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id" 2>/dev/null
+  sleep 0.2
+}
+
 # Starts a game from the title: presses Left Ctrl until the music is heard (up to
 # SECONDS), the recording being OUT/audio.raw.
 start_song() {
   local out=$1 seconds=${2:-30}
   for _ in $(seq 1 "$seconds"); do
-    sound_in_last_second "$out/audio.raw" && return 0
-    focus_game
+    if sound_in_last_second "$out/audio.raw"; then
+      note "the song plays"
+      return 0
+    fi
+    focus_game_within
     press_keys Control_L
     sleep 0.8
   done
