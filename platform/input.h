@@ -11,7 +11,8 @@ void closeKeyboard();
 
 // Takes one snapshot of all keys, seen only while the game window has the focus;
 // false when it failed (then keyDown and keyReleased give 0 until one succeeds).
-// A key pressed and released since the previous snapshot shows as held.
+// A key pressed and released since the previous snapshot shows as held, and so does
+// every key held when some key went down (a chord tapped across two frames).
 // Called once per frame by the main loop.
 bool pollKeyboard();
 // 1 when the key was held at the last snapshot; code -1 asks for any of 0..254.

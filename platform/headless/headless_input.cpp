@@ -65,11 +65,16 @@ int asyncKeyState(int virtualKey) {
 
 void headlessSetKey(int code, bool held) {
     if (code < 0 || code >= KeyCodeCount) return;
-    if (held && !keyHeld[code]) noteKeyPressed(code);
+    if (held && !keyHeld[code]) noteKeyDown(code);
+    if (!held && keyHeld[code]) noteKeyUp(code);
     keyHeld[code] = held;
 }
 
-void headlessTapKey(int code) { noteKeyPressed(code); }
+void headlessTapKey(int code) {
+    if (code < 0 || code >= KeyCodeCount || keyHeld[code]) return;
+    noteKeyDown(code);
+    noteKeyUp(code);
+}
 
 void headlessSetFocus(bool focused) { windowFocused = focused; }
 

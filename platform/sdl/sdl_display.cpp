@@ -132,6 +132,7 @@ void stopWatching() {
 }  // namespace
 
 bool initDisplay() {
+    sdlIgnoreBrokenPipes();
     if (videoStarted) return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     if (!showsOnAScreen(SDL_GetCurrentVideoDriver())) {

@@ -12,4 +12,9 @@ void sdlReleaseScreenOf(SDL_Window* window);
 // The SDL window of window 0, nullptr when none (sdl_window.cpp).
 SDL_Window* sdlMainWindow();
 
+// Writes to a connection whose other end is gone fail instead of raising SIGPIPE, so
+// that a vanished X or sound server ends the game through exit(). Called by
+// initDisplay (sdl_broken_pipe.cpp).
+void sdlIgnoreBrokenPipes();
+
 }  // namespace plk

@@ -1,5 +1,5 @@
 // The SDL keyboard: one snapshot per frame from SDL's key state, by set-1 code, plus
-// the keys that went down during the event drain, seen only while our window has the
+// the keys held at each key press of the event drain, seen only while our window has the
 // keyboard focus.
 #include "platform/input.h"
 #include "platform/key_snapshot.h"
@@ -79,9 +79,14 @@ void closeKeyboard() {
 }
 
 void sdlKeyEvent(const SDL_KeyboardEvent& event) {
-    if (event.type != SDL_KEYDOWN || event.repeat != 0 || !ourWindow(event.windowID)) return;
+    if (event.repeat != 0 || !ourWindow(event.windowID)) return;
     int code = keyCodeOfScancode(event.keysym.scancode);
-    if (code != 0) noteKeyPressed(code);
+    if (code == 0) return;
+    if (event.type == SDL_KEYDOWN) {
+        noteKeyDown(code);
+    } else {
+        noteKeyUp(code);
+    }
 }
 
 bool pollKeyboard() {

@@ -1,6 +1,7 @@
 // The SDL audio device: one 44,100 Hz mono 16-bit output whose callback asks the
 // mixer for each buffer; reopened when the device it plays on goes away.
 #include <cstdint>
+#include <cstdlib>
 
 #include "platform/mixer.h"
 #include "platform/sdl/sdl_io.h"
@@ -14,6 +15,7 @@ constexpr Uint16 OutputBufferFrames = 512; // sample frames per callback: about 
 
 SDL_AudioDeviceID audioDevice = 0;  // the open output, 0 when none
 bool audioStarted = false;          // initSound holds a ref on SDL's audio subsystem
+bool exitHookSet = false;           // closeDevice runs at exit() before the mixer is freed
 
 void fillBuffer(void* /*unused*/, Uint8* stream, int bytes) {
     mixSounds(reinterpret_cast<std::int16_t*>(stream), bytes / static_cast<int>(sizeof(std::int16_t)));
@@ -40,10 +42,18 @@ void closeDevice() {
     audioDevice = 0;
 }
 
+// A library may end the process with exit() (Xlib does when the X server goes away).
+// The mixer's sounds are freed by the static destructors that exit() runs, while the
+// audio thread would still be mixing them; closing the device first waits for the
+// callback and stops it. Registered after the mixer's tables were constructed, so it
+// runs before their destructors.
+void closeDeviceAtExit() { closeDevice(); }
+
 }  // namespace
 
 bool initSound() {
     if (audioStarted) return audioDevice != 0;
+    if (!exitHookSet) exitHookSet = std::atexit(closeDeviceAtExit) == 0;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     if (!openDevice()) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

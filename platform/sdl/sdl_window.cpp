@@ -1,5 +1,6 @@
 // The SDL window: the game's one window, the event drain that turns SDL's events into
 // the game's window events and hands the rest to the services, and the desktop size.
+#include "platform/key_snapshot.h"
 #include "platform/sdl/sdl_internal.h"
 #include "platform/sdl/sdl_io.h"
 #include "platform/window.h"
@@ -109,6 +110,7 @@ void closeWindow(int number) {
     mainWindowWidth = mainWindowHeight = 0;
     SDL_PumpEvents();
     SDL_FilterEvents(keepOtherWindowsEvents, &id);
+    noteAllKeysUp();  // the key-ups SDL sent for the window went with its events
     if (arrowCursor != nullptr) SDL_FreeCursor(arrowCursor);
     arrowCursor = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

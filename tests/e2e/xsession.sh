@@ -109,3 +109,101 @@ brightness() {
 
 is_dark() { awk -v b="$1" 'BEGIN{exit !(b < 0.002)}'; }
 is_lit() { awk -v b="$1" 'BEGIN{exit !(b > 0.02)}'; }
+
+# --- helpers of the fault tests ---
+
+# When GAME is built with the sanitizers: leaks inside system libraries are suppressed
+# (tests/lsan.supp), a sanitizer report ends the game with exit code 66 so that it
+# cannot pass for the game's own exit code, and SDL draws with its own software
+# renderer (Mesa's GL driver is unloaded before the leak check, so its leaks cannot be
+# told apart from ours). Does nothing for an ordinary build.
+sanitizer_options() {
+  local game=$1 supp
+  grep -q __asan_init "$game" 2>/dev/null || return 0
+  supp="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/lsan.supp"
+  export LSAN_OPTIONS="suppressions=$supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+  export ASAN_OPTIONS="exitcode=66${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+  export UBSAN_OPTIONS="exitcode=66:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+  export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
+  SANITIZED=1
+  note "sanitized game: sanitizer reports end it with exit code 66"
+}
+
+# Fails when the game's log holds a sanitizer report.
+no_sanitizer_report() {
+  grep -qE 'ERROR: (Address|Leak|Undefined)Sanitizer|runtime error:' "$1" &&
+    fail "a sanitizer report in $1: $(grep -m1 -E 'ERROR: |runtime error:' "$1")"
+  return 0
+}
+
+# Waits up to SECONDS for the game to end; GAME_CODE is its exit status (128 + n when
+# signal n killed it). Fails when it is still running then.
+wait_for_end() {
+  local seconds=$1 what=$2
+  for _ in $(seq 1 $((seconds * 10))); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$GAME_PID" 2>/dev/null; then
+    kill -9 "$GAME_PID" 2>/dev/null
+    fail "the game hung after $what (still running after $seconds s)"
+  fi
+  wait "$GAME_PID"
+  GAME_CODE=$?
+  GAME_PID=
+}
+
+# Shuts the X server down under the game: its clients see the connection break.
+kill_x() {
+  kill "$XVFB_PID" 2>/dev/null
+  wait "$XVFB_PID" 2>/dev/null
+  XVFB_PID=
+}
+
+# True when the last second of the recording FILE holds sound.
+sound_in_last_second() {
+  [ -s "$1" ] && tail -c 88200 "$1" | od -An -v -tx1 | grep -q '[1-9a-f]'
+}
+
+# Focuses the game's window, waiting at most 3 s for the focus to arrive.
+focus_game_within() {
+  local id
+  id=$(game_window) || fail "no game window"
+  timeout 3 xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id" 2>/dev/null
+  sleep 0.2
+}
+
+# Starts a game from the title: presses Left Ctrl until the music is heard (up to
+# SECONDS), the recording being OUT/audio.raw.
+start_song() {
+  local out=$1 seconds=${2:-30}
+  for _ in $(seq 1 "$seconds"); do
+    if sound_in_last_second "$out/audio.raw"; then
+      note "the song plays"
+      return 0
+    fi
+    focus_game_within
+    press_keys Control_L
+    sleep 0.8
+  done
+  fail "the song did not start"
+}
+
+# Copies the recording FROM to TO up to SECONDS after its first sound: the part of a
+# song before its first beat, when the main mix alone is heard with no press.
+song_part() {
+  local from=$1 to=$2 seconds=$3 first
+  first=$(od -An -v -td2 -w2 "$from" | awk '$1 > 65 || $1 < -65 { print NR - 1; exit }')
+  [ -n "$first" ] || fail "no sound in $from"
+  head -c $(((first + seconds * 44100) * 2)) "$from" >"$to"
+}
+
+# Alt+Return tapped by a tool within a millisecond, then waits until the game's
+# window has the size "W H"; false when it does not within a second. (A tap held over
+# two frames would toggle twice: the chord is a level test.)
+toggle_to() {
+  local want=$1 id size
+  xdotool keydown --delay 0 Alt_L keydown --delay 0 Return keyup --delay 0 Return keyup --delay 0 Alt_L
+  for _ in $(seq 1 40); do
+    id=$(game_window) && size=$(window_size "$id") && [ "$size" = "$want" ] && return 0
+    sleep 0.025
+  done
+  return 1
+}
