@@ -125,6 +125,11 @@ sanitizer_options() {
   export ASAN_OPTIONS="exitcode=66${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
   export UBSAN_OPTIONS="exitcode=66:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
   export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
+  # With no session bus, SDL's D-Bus start forks to launch one while the picture
+  # workers decode; under AddressSanitizer the forked child can deadlock in the
+  # sanitizer's allocator before it execs, and the game waits on it for ever (seen in
+  # 1 run of 3). A bus address that refuses at once keeps the fork out of the test.
+  [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/session-bus
   SANITIZED=1
   note "sanitized game: sanitizer reports end it with exit code 66"
 }
