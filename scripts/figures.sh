@@ -108,7 +108,7 @@ figure_soak_games_per_second() {
   out=$(ctest --test-dir "$soak_build" -L '^soak$' -j "$(nproc)" --output-on-failure -V 2>&1)
   seconds=$((SECONDS - start))
   # Each shard ends with "soak seed S: N games ..."; the sum of those.
-  games=$(grep -oE 'soak seed [0-9]+: [0-9]+ games' <<<"$out" | awk '{ n += $4 } END { print n + 0 }')
+  games=$(grep -oE 'soak seed [0-9]+: [0-9]+ games' <<<"$out" | sort -u | awk '{ n += $4 } END { print n + 0 }')
   if grep -q '100% tests passed' <<<"$out" && [ "$games" -gt 0 ] && [ "$seconds" -gt 0 ]; then
     row "Soak: whole games per second ($(basename "$soak_build"))" \
       "$(awk -v g="$games" -v s="$seconds" 'BEGIN { printf "%.1f (%d games in %d s)", g / s, g, s }')" "-"
