@@ -15,7 +15,7 @@ constexpr int MaxSoundChannels = 8;     // the channel layouts Vorbis I defines 
 // first page holds nothing but a Vorbis identification header of 1 to 8 channels at
 // 1 Hz to 384 kHz. Chained and multiplexed streams are refused here: the Vorbis library
 // leaks when it fails to open some of them. Never reads past `length`. Called by
-// vorbisStreamWhole.
+// vorbisStreamHeader.
 bool oggVorbisAcceptable(const unsigned char* data, std::size_t length);
 
 }  // namespace plk

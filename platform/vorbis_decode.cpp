@@ -51,44 +51,6 @@ long tellMemory(void* source) {
     return static_cast<long>(static_cast<MemoryReader*>(source)->position);
 }
 
-// Walks the Ogg pages (which checks every page's CRC): true when there is no damaged
-// or missing stretch and the last complete page ends the stream. libvorbisfile on its
-// own would quietly play a cut-off stream as a shorter sound.
-bool pagesIntactToTheEnd(const unsigned char* data, std::size_t length) {
-    ogg_sync_state sync;
-    ogg_sync_init(&sync);
-    bool intact = true;
-    bool sawEnd = false;
-    bool sawPage = false;
-    constexpr std::size_t FeedBytes = 65536;  // bytes handed to libogg at a time
-    std::size_t fed = 0;
-    while (intact) {
-        ogg_page page;
-        int result = ogg_sync_pageout(&sync, &page);
-        if (result == 1) {
-            sawPage = true;
-            sawEnd = ogg_page_eos(&page) != 0;
-            continue;
-        }
-        if (result < 0) {  // bytes skipped: a damaged page or garbage between pages
-            intact = false;
-            break;
-        }
-        if (fed == length) break;
-        std::size_t chunk = std::min(FeedBytes, length - fed);
-        char* buffer = ogg_sync_buffer(&sync, static_cast<long>(chunk));
-        if (buffer == nullptr) {
-            intact = false;
-            break;
-        }
-        std::memcpy(buffer, data + fed, chunk);
-        ogg_sync_wrote(&sync, static_cast<long>(chunk));
-        fed += chunk;
-    }
-    ogg_sync_clear(&sync);
-    return intact && sawPage && sawEnd;
-}
-
 std::int16_t toSample(float value) {
     float scaled = std::nearbyint(value * 32768.0f);
     return static_cast<std::int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
@@ -96,23 +58,11 @@ std::int16_t toSample(float value) {
 
 }  // namespace
 
-bool vorbisStreamWhole(const unsigned char* data, std::size_t length) {
-    if (data == nullptr || length == 0) return false;
-    if (!oggVorbisAcceptable(data, length)) return false;
-    if (!pagesIntactToTheEnd(data, length)) return false;
-    MemoryReader reader{data, length, 0};
-    ov_callbacks callbacks{readMemory, seekMemory, nullptr, tellMemory};
-    OggVorbis_File file;
-    if (ov_test_callbacks(&reader, &file, nullptr, 0, callbacks) != 0) return false;
-    const vorbis_info* info = ov_info(&file, -1);
-    bool usable = info != nullptr && info->rate > 0 && info->channels > 0;
-    ov_clear(&file);
-    return usable;
-}
-
 bool vorbisStreamHeader(const unsigned char* data, std::size_t length, VorbisHeader& out) {
     out = VorbisHeader{};
-    if (!vorbisStreamWhole(data, length)) return false;
+    // Every page intact and the last one ending the stream, one logical stream, a
+    // playable identification header: checked before the library reads a byte.
+    if (data == nullptr || !oggVorbisAcceptable(data, length)) return false;
     MemoryReader reader{data, length, 0};
     ov_callbacks callbacks{readMemory, seekMemory, nullptr, tellMemory};
     OggVorbis_File file;
@@ -128,6 +78,11 @@ bool vorbisStreamHeader(const unsigned char* data, std::size_t length, VorbisHea
     }
     ov_clear(&file);
     return usable;
+}
+
+bool vorbisStreamWhole(const unsigned char* data, std::size_t length) {
+    VorbisHeader header;
+    return vorbisStreamHeader(data, length, header);
 }
 
 bool decodeVorbis(const unsigned char* data, std::size_t length, DecodedSound& out) {

@@ -25,7 +25,8 @@ struct VorbisHeader {
 };
 
 // Checks the stream as vorbisStreamWhole does and reads its rate and length from the
-// headers and the last page. False when the stream is refused. Called by loadSound.
+// headers and the last page, in one open of the library. False when the stream is
+// refused. Called by loadSound and vorbisStreamWhole.
 bool vorbisStreamHeader(const unsigned char* data, std::size_t length, VorbisHeader& out);
 
 // Decodes an Ogg Vorbis stream of `length` bytes whole; several channels are mixed
