@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "tests/assets/decoded_song.h"
 #include "tests/assets/sound_files.h"
 
 namespace {
@@ -15,49 +16,27 @@ namespace {
 using plk::test::assetPath;
 using plk::test::chartBeats;
 using plk::test::decodeMono;
+using plk::test::energy;
 
-constexpr int stepFrames = 8820;       // 44,100 x 15 / 75
-constexpr int songSteps = 736;
+constexpr int stepFrames = plk::test::songStepFrames;
+constexpr int songSteps = plk::test::songStepCount;
 constexpr int onsetWindow = 441;       // frames (10 ms) compared before and after a step start
 constexpr double onsetRatio = 8.0;     // energy after / before that counts as an attack
 constexpr double noteShare = 0.04;     // energy of an attack against a typical note (-14 dB)
 constexpr double peakLimit = 0.8913;   // -1 dBFS
 
-double energy(const std::vector<float>& x, long from, long to) {
-    double e = 0.0;
-    for (long i = std::max(0L, from); i < to && i < static_cast<long>(x.size()); ++i) e += double(x[i]) * x[i];
-    return e;
-}
-
 double rms(const std::vector<float>& x, long from, long to) {
     return std::sqrt(energy(x, from, to) / std::max(1L, to - from));
 }
 
-class SongMixes : public ::testing::Test {
+class SongMixes : public plk::test::DecodedSong {
 protected:
-    static void SetUpTestSuite() {
-        main_ = new std::vector<float>(decodeMono(assetPath("mainTrack.ogg")));
-        alt_ = new std::vector<float>(decodeMono(assetPath("altTrack.ogg")));
-    }
-    static void TearDownTestSuite() {
-        delete main_;
-        delete alt_;
-    }
-    void SetUp() override {
-        ASSERT_EQ(main_->size(), std::size_t(songSteps) * stepFrames);
-        ASSERT_EQ(alt_->size(), main_->size());
-    }
     static std::vector<float> difference() {
         std::vector<float> d(main_->size());
         for (std::size_t i = 0; i < d.size(); ++i) d[i] = (*main_)[i] - (*alt_)[i];
         return d;
     }
-    static std::vector<float>* main_;
-    static std::vector<float>* alt_;
 };
-
-std::vector<float>* SongMixes::main_ = nullptr;
-std::vector<float>* SongMixes::alt_ = nullptr;
 
 TEST_F(SongMixes, TheMelodyStrikesOnEveryBeatAndNowhereElse) {
     const std::vector<int> beats = chartBeats();

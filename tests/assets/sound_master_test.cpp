@@ -13,25 +13,21 @@
 #include "game/beat_clock.h"
 #include "game/scoring.h"
 #include "platform/mixer.h"
+#include "tests/assets/decoded_song.h"
 #include "tests/assets/sound_files.h"
 
 namespace {
 
 using plk::test::assetPath;
 using plk::test::decodeMono;
+using plk::test::energy;
 
-constexpr int stepFrames = 8820;
+constexpr int stepFrames = plk::test::songStepFrames;
 constexpr double targetLufs = -14.0, lufsTolerance = 1.0;
 constexpr double maxCrestDb = 12.0;
 constexpr double maxLowShare = 0.55;     // of the energy, below 150 Hz
 constexpr double minMelodyMarginDb = 8.0;
 constexpr double minBuzzOverMusicDb = 6.0, maxBuzzOverMusicDb = 12.0;
-
-double energy(const std::vector<float>& x, long from, long to) {
-    double e = 0.0;
-    for (long i = std::max(0L, from); i < to && i < static_cast<long>(x.size()); ++i) e += double(x[i]) * x[i];
-    return e;
-}
 
 double db(double powerRatio) { return 10.0 * std::log10(powerRatio); }
 
@@ -40,26 +36,7 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-class MasteredSong : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        main_ = new std::vector<float>(decodeMono(assetPath("mainTrack.ogg")));
-        alt_ = new std::vector<float>(decodeMono(assetPath("altTrack.ogg")));
-    }
-    static void TearDownTestSuite() {
-        delete main_;
-        delete alt_;
-    }
-    void SetUp() override {
-        ASSERT_EQ(main_->size(), 736u * stepFrames);
-        ASSERT_EQ(alt_->size(), main_->size());
-    }
-    static std::vector<float>* main_;
-    static std::vector<float>* alt_;
-};
-
-std::vector<float>* MasteredSong::main_ = nullptr;
-std::vector<float>* MasteredSong::alt_ = nullptr;
+class MasteredSong : public plk::test::DecodedSong {};
 
 TEST_F(MasteredSong, TheMainMixIsAtTheLoudnessTarget) {
     const double lufs = plk::gen::integratedLoudness(*main_, 44100.0);
