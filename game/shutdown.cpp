@@ -10,9 +10,7 @@
 
 namespace plk {
 
-namespace {
-
-[[noreturn]] void releaseAndExit(int code) {
+void releaseAndExit(int code) {
     closeSound();
     closeKeyboard();
     closeScreen();
@@ -21,8 +19,6 @@ namespace {
     freeAllImages();
     std::exit(code);
 }
-
-}  // namespace
 
 void shutdown() { releaseAndExit(0); }
 

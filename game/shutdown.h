@@ -9,5 +9,8 @@ namespace plk {
 // Shows the error message (title "Error"), releases everything as shutdown does and
 // ends the process with exit code 1: a failed start is not a success.
 [[noreturn]] void failAndExit(const char* message);
+// Releases everything as shutdown does and ends the process with `code`. Called by
+// shutdown, failAndExit and the fault tests' driver of the real game.
+[[noreturn]] void releaseAndExit(int code);
 
 }  // namespace plk

@@ -278,12 +278,5 @@ int main(int argc, char** argv) {
     const int result = std::strcmp(argv[1], "device-loss") == 0 ? deviceLoss(argv[2]) : stall(argv[2]);
     std::printf("fault_driver: %s\n", result == 0 ? "all checks held" : "some checks failed");
     std::fflush(stdout);
-    // The exit sequence's releases, in its order, then the result as the exit code.
-    closeSound();
-    closeKeyboard();
-    closeScreen();
-    closeDisplay();
-    closeAllWindows();
-    freeAllImages();
-    return result;
+    releaseAndExit(result);  // the exit sequence, with the result as the exit code
 }
