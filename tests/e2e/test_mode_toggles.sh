@@ -16,7 +16,7 @@ trap cleanup EXIT
 sanitizer_options "$GAME"
 
 start_x 1280 720
-start_game "$GAME" "$OUT"
+start_game_shown "$GAME" "$OUT" || fail "no game window"
 wait_for_size "768 432"
 start_song "$OUT"
 started=$(date +%s)

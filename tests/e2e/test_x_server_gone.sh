@@ -17,8 +17,7 @@ for run in $(seq 1 "$RUNS"); do
   mkdir -p "$dir"
   rm -f "$dir/audio.raw"
   start_x 1024 768
-  start_game "$GAME" "$dir"
-  game_window >/dev/null || fail "run $run: no game window"
+  start_game_shown "$GAME" "$dir" || fail "run $run: no game window"
   start_song "$dir"
   # Somewhere in the first seconds of the song, a different moment each run.
   sleep "$(awk -v r="$run" 'BEGIN { printf "%.2f", 0.3 + (r * 0.37) % 2 }')"

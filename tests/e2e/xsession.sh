@@ -39,6 +39,25 @@ start_game() {
   GAME_PID=$!
 }
 
+# Starts the game and waits for its window; false when none comes. A sanitized game
+# now and then fails to open the X display at start ("Can't initialise graphics": 2
+# starts in 12 here, the release build none in 42) and then waits in its error box:
+# such a start is ended and made again, at most twice, with a note. What the fault
+# tests check comes after the start.
+start_game_shown() {
+  local game=$1 out=$2 try
+  for try in 1 2 3; do
+    start_game "$game" "$out"
+    game_window >/dev/null && return 0
+    [ "${SANITIZED:-0}" = 1 ] && [ "$try" -lt 3 ] && grep -q "Can't initialise graphics" "$out/game.log" || return 1
+    note "the sanitized game could not open the display at start; starting it again"
+    pkill -9 -P "$GAME_PID" 2>/dev/null
+    kill -9 "$GAME_PID" 2>/dev/null
+    wait "$GAME_PID" 2>/dev/null
+  done
+  return 1
+}
+
 cleanup() {
   [ -n "${GAME_PID:-}" ] && kill "$GAME_PID" 2>/dev/null
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
