@@ -12,7 +12,7 @@
 # "name: figures" line each; never fails on a time.
 set -u
 build=$(cd "${1:?usage: startup_bench.sh BUILD_DIR [ROUNDS] [FIGURE...]}" && pwd)
-rounds=${2:-5}
+rounds=${2:-9}
 shift $(($# < 2 ? $# : 2))
 figures=${*:-launch cpu start memory}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -104,25 +104,31 @@ if [[ " $figures " == *" launch "* ]]; then
   for cpus in "" "0,1"; do
     : >"$work/game.ms"
     : >"$work/anchor.ms"
+    : >"$work/difference.ms"
+    # Game and anchor in turns, each round a pair: the X server's own slow moments
+    # (the anchor alone varies by tens of milliseconds) fall on both of a pair alike.
     for _ in $(seq 1 "$rounds"); do
       launch "$cpus" "$game"
-      launch_ms >>"$work/game.ms"
+      gm=$(launch_ms)
       stop
       launch "$cpus" "$anchor"
-      launch_ms >>"$work/anchor.ms"
+      am=$(launch_ms)
       stop
+      echo "$gm" >>"$work/game.ms"
+      echo "$am" >>"$work/anchor.ms"
+      awk -v g="$gm" -v a="$am" 'BEGIN { if (g != "nan" && a != "nan") printf "%.1f\n", g - a }' >>"$work/difference.ms"
     done
-    g=$(median <"$work/game.ms")
-    a=$(median <"$work/anchor.ms")
-    [ -z "$cpus" ] && { all_g=$g; all_a=$a; }
+    d=$(median <"$work/difference.ms")
+    [ -z "$cpus" ] && all_d=$d
     label="all cores"
     [ -n "$cpus" ] && label="2 cores (taskset -c $cpus)"
-    echo "launch to first title frame, $label: game $(spread <"$work/game.ms"); anchor $(spread <"$work/anchor.ms"); game - anchor $(awk -v g="$g" -v a="$a" 'BEGIN { printf "%.1f", g - a }') ms"
+    echo "launch to first title frame, $label: game $(spread <"$work/game.ms"); anchor $(spread <"$work/anchor.ms"); game - anchor, pair by pair, $(spread <"$work/difference.ms")"
   done
   bare=$("$build/bench/bare_decode_bench")
   echo "$bare"
   b=$(echo "$bare" | sed -n 's/^bare sequential decode[^:]*: \([0-9.]*\) ms.*/\1/p')
-  echo "launch: (game - anchor) / bare decode, all cores = $(awk -v g="$all_g" -v a="$all_a" -v b="$b" 'BEGIN { if (b > 0) printf "%.2f", (g - a) / b; else print "nan" }'); 2 cores = $(awk -v g="$g" -v a="$a" -v b="$b" 'BEGIN { if (b > 0) printf "%.2f", (g - a) / b; else print "nan" }')"
+  ratio() { awk -v d="$1" -v b="$b" 'BEGIN { if (b > 0 && d != "nan") printf "%.2f", d / b; else print "nan" }'; }
+  echo "launch: (game - anchor) / bare decode, medians of the pairs: all cores = $(ratio "$all_d"); 2 cores = $(ratio "$d")"
 fi
 
 if [[ " $figures " == *" cpu "* ]]; then

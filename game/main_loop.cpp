@@ -4,6 +4,7 @@
 #include "content/game_data.h"
 #include "content/title_art.h"
 #include "game/display_mode.h"
+#include "game/game_state.h"
 #include "game/keys.h"
 #include "game/mouse_state.h"
 #include "game/run_frame.h"
@@ -20,6 +21,9 @@ void startUp() {
     if (!initDisplay() || !initKeyboard()) failAndExit("Can't initialise graphics");
     if (!initSound()) failAndExit("Can't initialise audio");
     setWindowIcon(assetItem(WindowIconView).data, assetItem(WindowIconView).size);
+    // The window's first black frame and the loading frames show at once rather than a
+    // refresh each: the loading itself is short now, and the title should not wait.
+    setPresentWait(0);
     openDisplay();
     loadGlyphs();
     loadTitleArt();
@@ -27,6 +31,7 @@ void startUp() {
 
 bool runMainFrame() {
     bool quitRequested = false;
+    const bool loading = gameState == Loading;  // this frame began as a loading frame
 
     // Drain every pending event; a close request only ends the loop after this frame.
     for (int event = nextWindowEvent(); event != 0; event = nextWindowEvent()) {
@@ -50,6 +55,7 @@ bool runMainFrame() {
 
     setScalingFilter(frameBufferSprite, smoothScaling == 1 ? 1 : 0);
     drawSprite(frameBufferSprite, viewport.x, viewport.y);
+    setPresentWait(loading ? 0 : 1);  // from the first title frame on, one frame a refresh
     presentFrame();
     clearScreen(0);
     return quitRequested;

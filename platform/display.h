@@ -34,5 +34,9 @@ void drawSprite(int number, int x, int y);
 // Shows the back buffer and waits for the display's vertical blank (or paces to the
 // refresh rate where there is none). Called by the frame and openDisplay.
 void presentFrame();
+// Whether presentFrame waits for the vertical blank: 1, as at the start, or 0 to show
+// each frame at once. Kept across screens. Called by the main loop: the frames before
+// the title do not wait, so that the title follows as soon as its pictures are ready.
+void setPresentWait(int wait);
 
 }  // namespace plk

@@ -119,7 +119,7 @@ figure_soak_games_per_second() {
   fi
 }
 
-startup=$(bench/startup_bench.sh "$build" 5)
+startup=$(bench/startup_bench.sh "$build" 15)
 
 table=$(
   echo "| Figure | Measured | Goal | Machine |"

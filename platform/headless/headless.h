@@ -23,6 +23,8 @@ const std::vector<Colour>& headlessPresentedScreen();
 int headlessScreenWidth();
 int headlessScreenHeight();
 int headlessPresentCount();
+// How many of those presents were made with setPresentWait(0), not waiting.
+int headlessPresentsAtOnce();
 // The frame buffer sprite's own 256 x 144 pixels (empty when there is no sprite 0).
 const std::vector<Colour>& headlessSpritePixels(int sprite);
 // Whether clearScreen, drawSprite and presentFrame build the screen's pixels; on after a

@@ -17,6 +17,8 @@ int screenHeight = 0;
 std::vector<Colour> backBuffer;  // screenWidth x screenHeight, what is being drawn
 std::vector<Colour> presented;   // the back buffer as last presented
 int presentCount = 0;            // presentFrame calls with a screen open, since the reset
+int presentsAtOnce = 0;          // those of them made while presents were not to wait
+bool presentWaits = true;        // setPresentWait's choice
 bool buildScreen = true;         // whether the screen's pixels are drawn and presented
 
 // The size each sprite is shown at by drawSprite, in screen pixels.
@@ -102,12 +104,16 @@ void presentFrame() {
     if (!screenOpen) return;
     if (buildScreen) presented = backBuffer;
     ++presentCount;
+    if (!presentWaits) ++presentsAtOnce;
 }
+
+void setPresentWait(int wait) { presentWaits = wait != 0; }
 
 const std::vector<Colour>& headlessPresentedScreen() { return presented; }
 int headlessScreenWidth() { return screenWidth; }
 int headlessScreenHeight() { return screenHeight; }
 int headlessPresentCount() { return presentCount; }
+int headlessPresentsAtOnce() { return presentsAtOnce; }
 
 void headlessBuildScreen(bool build) { buildScreen = build; }
 
@@ -119,6 +125,8 @@ const std::vector<Colour>& headlessSpritePixels(int sprite) {
 void headlessResetDisplay() {
     closeScreen();
     presentCount = 0;
+    presentsAtOnce = 0;
+    presentWaits = true;
     buildScreen = true;
     resetDrawing();
     freeAllImages();

@@ -18,6 +18,7 @@ int screenWidth = 0;             // the size the game draws in, in window coordi
 int screenHeight = 0;
 bool watchingEvents = false;     // noticeDeviceReset is installed
 std::atomic<bool> deviceLost{false};  // set by the event watch, handled before drawing
+bool presentWaits = true;        // setPresentWait's choice, applied to every renderer
 
 // What the screen keeps for each sprite besides its pixels.
 struct SpriteView {
@@ -72,6 +73,7 @@ bool makeRenderer() {
     const int display = SDL_GetWindowDisplayIndex(screenWindow);
     const int refreshHz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
     startFramePacing(refreshHz, waits);
+    if (!presentWaits) SDL_RenderSetVSync(renderer, 0);
     fitOutput();
     return true;
 }
@@ -229,7 +231,17 @@ void presentFrame() {
     recoverIfLost();
     if (renderer == nullptr) return;
     SDL_RenderPresent(renderer);
-    paceFrame();
+    if (presentWaits) {
+        paceFrame();
+    } else {
+        skipFramePacing();
+    }
+}
+
+void setPresentWait(int wait) {
+    if ((wait != 0) == presentWaits) return;
+    presentWaits = wait != 0;
+    if (renderer != nullptr) SDL_RenderSetVSync(renderer, presentWaits ? 1 : 0);
 }
 
 }  // namespace plk

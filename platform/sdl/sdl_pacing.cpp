@@ -55,6 +55,8 @@ void paceFrame() {
     std::this_thread::sleep_until(deadline);
 }
 
+void skipFramePacing() { haveDeadline = false; }
+
 void sdlSetFramePacing(bool on) {
     pacingOn = on;
     haveDeadline = false;

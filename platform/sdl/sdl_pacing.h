@@ -12,6 +12,9 @@ void startFramePacing(int refreshHz, bool rendererWaits);
 // Called right after each present: sleeps until the frame's time is up when the
 // present came back without waiting for the display (sdl_pacing.cpp).
 void paceFrame();
+// A present that was not to wait: the next paced frame starts its period afresh.
+// Called by presentFrame (sdl_pacing.cpp).
+void skipFramePacing();
 // Turns the pacing off (false) or back on; on by default. Called by benchmarks that
 // measure presentation itself (sdl_pacing.cpp).
 void sdlSetFramePacing(bool on);

@@ -50,6 +50,39 @@ TEST_F(MainLoop, OpensTheBlackWindowThenShowsLoading) {
     EXPECT_EQ(litPixels(0, 0, 107 * 3, 432), 0);
 }
 
+// The black window and the two loading frames go out at once, so that the title comes
+// as soon as its pictures are ready; from the first title frame on, every present
+// waits for the vertical blank, a mode change's black frame too.
+TEST_F(MainLoop, OnlyTheFramesBeforeTheTitlePresentWithoutWaiting) {
+    startUp();
+    EXPECT_EQ(headlessPresentsAtOnce(), 1) << "the new window's black frame";
+    EXPECT_FALSE(frame());
+    EXPECT_FALSE(frame());
+    ASSERT_EQ(gameState, Title);
+    EXPECT_EQ(headlessPresentCount(), 3);
+    EXPECT_EQ(headlessPresentsAtOnce(), 3) << "both loading frames, the one that loads too";
+
+    for (int i = 0; i < 5; ++i) frame();
+    headlessPostEvent(WindowMaximiseEvent);
+    frame();
+    ASSERT_EQ(fullscreen, 1);
+    EXPECT_EQ(headlessPresentCount(), 3 + 5 + 2) << "the title frames and the full screen's black one";
+    EXPECT_EQ(headlessPresentsAtOnce(), 3) << "none of them at once";
+}
+
+TEST_F(MainLoop, AModeChangeWhileLoadingAlsoPresentsAtOnce) {
+    startUp();
+    headlessPostEvent(WindowMaximiseEvent);
+    EXPECT_FALSE(frame());
+    ASSERT_EQ(fullscreen, 1);
+    EXPECT_EQ(gameState, Loading);
+    EXPECT_EQ(headlessPresentCount(), 3) << "the window's black frame, the full screen's, the loading frame";
+    EXPECT_EQ(headlessPresentsAtOnce(), 3);
+    frame();
+    frame();
+    EXPECT_EQ(headlessPresentsAtOnce(), 4) << "the loading frame that loads, not the title";
+}
+
 struct StartFailure {
     HeadlessOp op;
     const char* message;
