@@ -56,9 +56,12 @@ ImageHandle frameImage(std::int32_t number) {
 }
 
 void prefetchPictures() {
-    for (AssetView view : {FontSheetView, DitherPaletteView, TitleLogoView, CreditCaptionView, FrameSheetView}) {
+    for (AssetView view : {FontSheetView, DitherPaletteView, TitleLogoView, CreditCaptionView}) {
         prefetchImage(assetItem(view).data, assetItem(view).size);
     }
+    // The animation is cut on the worker too: the loading frame then only takes the frames.
+    const EmbeddedItem& sheet = assetItem(FrameSheetView);
+    prefetchImagePieces(sheet.data, sheet.size, frameWidth, frameHeight);
 }
 
 int loadGameData(int what) {

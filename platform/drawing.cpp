@@ -102,6 +102,7 @@ DrawTarget imageTarget(ImageHandle image) { return DrawTarget{TargetImage, image
 void beginDrawing(DrawTarget where) {
     endDrawing();  // a drawing left open ends here
     target = where;
+    if (target.kind == TargetImage) forgetImagePieces(target.number);  // cut before the change
 }
 
 void endDrawing() {

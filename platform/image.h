@@ -18,6 +18,11 @@ ImageHandle loadImage(int number, const unsigned char* data, std::size_t length)
 // then (the embedded assets always do). Without a thread to be had, loadImage
 // decodes it itself. Called by the start-up, before the window opens.
 void prefetchImage(const unsigned char* data, std::size_t length);
+// prefetchImage that also cuts the picture on the worker into every whole piece of
+// pieceWidth x pieceHeight on that grid from the top-left: a cutImage of one of those
+// rectangles from the loaded image then takes its piece instead of copying it, unless
+// the image has been drawn on since. Called by the start-up for the animation sheet.
+void prefetchImagePieces(const unsigned char* data, std::size_t length, int pieceWidth, int pieceHeight);
 
 // A new image (number -1) holding a copy of the rectangle; 0 on failure. Called by
 // loadGlyphs and loadGameData.

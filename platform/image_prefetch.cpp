@@ -15,6 +15,7 @@ namespace {
 struct Decoded {
     bool ok = false;
     Surface surface;
+    Pieces pieces;
 };
 
 // One PNG being decoded ahead, known by its data's address and length. Only the game
@@ -26,10 +27,11 @@ struct Prefetch {
 };
 std::vector<Prefetch> prefetches;
 
-Decoded decodeOnWorker(const unsigned char* data, std::size_t length) {
+Decoded decodeOnWorker(const unsigned char* data, std::size_t length, int pieceWidth, int pieceHeight) {
     Decoded decoded;
     try {
         decoded.ok = decodePng(data, length, decoded.surface);
+        if (decoded.ok && pieceWidth > 0) decoded.pieces = cutIntoPieces(decoded.surface, pieceWidth, pieceHeight);
     } catch (const std::bad_alloc&) {  // out of memory: a failed picture, not a crash
         decoded = Decoded{};
     }
@@ -38,26 +40,50 @@ Decoded decodeOnWorker(const unsigned char* data, std::size_t length) {
 
 }  // namespace
 
-void prefetchImage(const unsigned char* data, std::size_t length) {
+Pieces cutIntoPieces(const Surface& image, int width, int height) {
+    Pieces pieces;
+    if (width <= 0 || height <= 0) return pieces;
+    pieces.width = width;
+    pieces.height = height;
+    for (int y = 0; y + height <= image.height; y += height) {
+        for (int x = 0; x + width <= image.width; x += width) {
+            Surface piece;
+            piece.width = width;
+            piece.height = height;
+            piece.pixels.reserve(static_cast<std::size_t>(width) * height);
+            for (int row = y; row < y + height; ++row) {
+                const Colour* from = &image.pixels[static_cast<std::size_t>(row) * image.width + x];
+                piece.pixels.insert(piece.pixels.end(), from, from + width);
+            }
+            pieces.cut.push_back(std::move(piece));
+        }
+    }
+    return pieces;
+}
+
+void prefetchImage(const unsigned char* data, std::size_t length) { prefetchImagePieces(data, length, 0, 0); }
+
+void prefetchImagePieces(const unsigned char* data, std::size_t length, int pieceWidth, int pieceHeight) {
     if (data == nullptr) return;
     for (const Prefetch& p : prefetches) {
         if (p.data == data && p.length == length) return;
     }
     try {
-        prefetches.push_back(
-            Prefetch{data, length, std::async(std::launch::async, decodeOnWorker, data, length)});
+        prefetches.push_back(Prefetch{
+            data, length, std::async(std::launch::async, decodeOnWorker, data, length, pieceWidth, pieceHeight)});
     } catch (const std::system_error&) {
         // No thread to be had: loadImage decodes it when it comes.
     }
 }
 
-bool takePrefetchedImage(const unsigned char* data, std::size_t length, Surface& out, bool& ok) {
+bool takePrefetchedImage(const unsigned char* data, std::size_t length, Surface& out, Pieces& pieces, bool& ok) {
     for (auto p = prefetches.begin(); p != prefetches.end(); ++p) {
         if (p->data != data || p->length != length) continue;
         Decoded decoded = p->result.get();  // waits only if the worker is not done yet
         prefetches.erase(p);
         ok = decoded.ok;
         out = std::move(decoded.surface);
+        pieces = std::move(decoded.pieces);
         return true;
     }
     return false;

@@ -8,10 +8,11 @@ namespace plk {
 ImageHandle loadImage(int number, const unsigned char* data, std::size_t length) {
     if (number != -1 && (number <= 0 || number > MaxImageNumber)) return 0;
     Surface decoded;
+    Pieces pieces;
     bool ok = false;
-    if (!takePrefetchedImage(data, length, decoded, ok)) ok = decodePng(data, length, decoded);
+    if (!takePrefetchedImage(data, length, decoded, pieces, ok)) ok = decodePng(data, length, decoded);
     if (!ok) return 0;
-    return storeImage(number, std::move(decoded));
+    return storeImage(number, std::move(decoded), std::move(pieces));
 }
 
 ImageHandle cutImage(ImageHandle image, int number, int x, int y, int width, int height) {
@@ -23,6 +24,7 @@ ImageHandle cutImage(ImageHandle image, int number, int x, int y, int width, int
     if (x < 0 || y < 0 || right > source->width || bottom > source->height) return 0;
 
     Surface piece;
+    if (takeImagePiece(image, x, y, width, height, piece)) return storeImage(number, std::move(piece));
     piece.width = width;
     piece.height = height;
     piece.pixels.resize(static_cast<std::size_t>(width) * height);

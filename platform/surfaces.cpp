@@ -10,6 +10,7 @@ namespace {
 struct ImageSlot {
     bool used = false;
     Surface surface;
+    Pieces pieces;  // cut ahead from the surface as it was stored
 };
 
 std::vector<ImageSlot> images(1);   // grows as images are made; freed slots stay free
@@ -26,7 +27,7 @@ Surface* imageSurface(ImageHandle image) {
     return &images[image].surface;
 }
 
-ImageHandle storeImage(int number, Surface&& surface) {
+ImageHandle storeImage(int number, Surface&& surface, Pieces&& pieces) {
     if (!validSize(surface.width, surface.height)) return 0;
     if (number == -1) {
         number = static_cast<int>(images.size());  // handles are not reused until freeAllImages
@@ -38,7 +39,26 @@ ImageHandle storeImage(int number, Surface&& surface) {
     if (number >= static_cast<int>(images.size())) images.resize(static_cast<std::size_t>(number) + 1);
     images[number].used = true;
     images[number].surface = std::move(surface);
+    images[number].pieces = std::move(pieces);
     return number;
+}
+
+bool takeImagePiece(ImageHandle image, int x, int y, int width, int height, Surface& out) {
+    if (imageSurface(image) == nullptr) return false;
+    Pieces& pieces = images[image].pieces;
+    if (pieces.cut.empty() || width != pieces.width || height != pieces.height) return false;
+    if (x < 0 || y < 0 || x % width != 0 || y % height != 0) return false;
+    const std::size_t across = static_cast<std::size_t>(images[image].surface.width / width);
+    const std::size_t column = static_cast<std::size_t>(x / width);
+    const std::size_t index = static_cast<std::size_t>(y / height) * across + column;
+    if (column >= across || index >= pieces.cut.size() || pieces.cut[index].width == 0) return false;
+    out = std::move(pieces.cut[index]);
+    pieces.cut[index] = Surface{};
+    return true;
+}
+
+void forgetImagePieces(ImageHandle image) {
+    if (imageSurface(image) != nullptr) images[image].pieces = Pieces{};
 }
 
 void dropImage(ImageHandle image) {

@@ -20,11 +20,27 @@ constexpr int MaxImageNumber = 1 << 20;   // highest image number a caller may c
 constexpr Colour OpaqueAlpha = 0xFF000000u;  // the alpha byte image pixels carry
 constexpr Colour ColourBits = 0x00FFFFFFu;   // red, green and blue without the alpha byte
 
+// An image's pieces cut ahead, all of one size: the pieces of each row of the image
+// left to right, the rows top to bottom; a piece is empty once taken.
+struct Pieces {
+    int width = 0;
+    int height = 0;
+    std::vector<Surface> cut;
+};
+
 // Image `image`'s pixels, nullptr when there is no such image (surfaces.cpp).
 Surface* imageSurface(ImageHandle image);
 // Stores a surface as image `number` (replacing it), or as a new image when number
-// is -1; returns the handle, 0 when the number is not a valid one (surfaces.cpp).
-ImageHandle storeImage(int number, Surface&& surface);
+// is -1, with the pieces cut ahead from it if any; returns the handle, 0 when the
+// number is not a valid one (surfaces.cpp).
+ImageHandle storeImage(int number, Surface&& surface, Pieces&& pieces = Pieces{});
+// Takes image `image`'s piece cut ahead at (x, y), width x height, into `out`: true
+// when there was one; false when there is none, or it was taken, or the image has been
+// a drawing target since (surfaces.cpp). Called by cutImage.
+bool takeImagePiece(ImageHandle image, int x, int y, int width, int height, Surface& out);
+// Forgets image `image`'s pieces cut ahead: it is about to change (surfaces.cpp).
+// Called by beginDrawing.
+void forgetImagePieces(ImageHandle image);
 // Drops one image or every image (surfaces.cpp).
 void dropImage(ImageHandle image);
 void dropAllImages();
@@ -50,10 +66,14 @@ constexpr long long MaxDecodedPixels = 4096LL * 1024;    // pixels: 16 MiB of co
 // limits above (png_decode.cpp).
 bool decodePng(const unsigned char* data, std::size_t length, Surface& out);
 
-// The picture prefetchImage decoded ahead from this data, if it did: true, with `ok`
-// telling whether the decode succeeded; false when there was no such prefetch, which
-// is then forgotten either way (image_prefetch.cpp). Called by loadImage.
-bool takePrefetchedImage(const unsigned char* data, std::size_t length, Surface& out, bool& ok);
+// The picture prefetchImage decoded ahead from this data, if it did, with the pieces
+// cut ahead from it: true, with `ok` telling whether the decode succeeded; false when
+// there was no such prefetch. The prefetch is then forgotten either way
+// (image_prefetch.cpp). Called by loadImage.
+bool takePrefetchedImage(const unsigned char* data, std::size_t length, Surface& out, Pieces& pieces, bool& ok);
+// Cuts `image` into pieces of width x height, as many whole ones as fit, row by row
+// (image_prefetch.cpp).
+Pieces cutIntoPieces(const Surface& image, int width, int height);
 // Forgets every picture decoded ahead, waiting for workers still running
 // (image_prefetch.cpp). Called by freeAllImages.
 void dropPrefetchedImages();
