@@ -86,7 +86,9 @@ int main() {
     const Clock::time_point start = Clock::now();
     runMainFrame();  // the loading frame: the sounds' headers, the chart, the 256 frames
     const double loadMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    std::printf("loading frame (sound headers, chart, 256 frames cut): %.1f ms\n", loadMs);
+    // With no window to open in between, this frame also waits out the sheet's decode
+    // ahead; bench/loading_frame_bench shows the frame's own work.
+    std::printf("loading frame right after start-up (waits for the sheet decoded ahead): %.1f ms\n", loadMs);
     // The figures are the steady state: the decodes behind the title end first.
     for (SoundHandle s : {missSound, mainTrack, altTrack}) awaitSound(s);
     std::printf("%d frames (%d s at %d Hz) per screen\n", Frames, Frames / FramesPerSecond, FramesPerSecond);

@@ -46,6 +46,14 @@ figure_launch_to_title() {
   row "(game - window) / bare decode" "$(startup_line 'launch: ')" "at most 0.25"
 }
 
+figure_loading_frame() {
+  local out
+  out=$("$build/bench/loading_frame_bench")
+  row "The second loading frame's own work (the pictures decoded and cut ahead)" \
+    "$(grep -m1 '^second loading frame' <<<"$out" | sed 's/^[^:]*: //'); $(grep -m1 'sound headers' <<<"$out" | sed 's/^ *//')" \
+    "a few ms: the title follows at once"
+}
+
 figure_game_work_per_frame() {
   local out
   out=$("$build/bench/game_frame_bench")
@@ -125,6 +133,7 @@ table=$(
   echo "| Figure | Measured | Goal | Machine |"
   echo "| --- | --- | --- | --- |"
   figure_launch_to_title
+  figure_loading_frame
   figure_game_work_per_frame
   figure_cpu
   figure_start_latency
