@@ -30,6 +30,7 @@ work=$(mktemp -d)
 PROG_PID=
 finish() {
   [ -n "$PROG_PID" ] && kill "$PROG_PID" 2>/dev/null
+  [ -n "${COMPANION_PID:-}" ] && kill "$COMPANION_PID" 2>/dev/null
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
@@ -57,6 +58,27 @@ stop() {
   [ -n "$PROG_PID" ] && kill "$PROG_PID" 2>/dev/null
   wait "$PROG_PID" 2>/dev/null
   PROG_PID=
+}
+
+# The anchor window on cores 2 and 3 beside the game on 0 and 1, so that both are
+# measured over the same seconds: the machine's slow and fast moments (a few points
+# of a core between one run and the next) then fall on both alike. COMPANION_PID is
+# set, and left empty on a machine with fewer than four cores.
+COMPANION_PID=
+start_companion() {
+  [ "$(nproc)" -ge 4 ] || return 0
+  rm -f "$work/companion.txt"
+  PLK_PROBE_OUT="$work/companion.txt" LD_PRELOAD="$probe" taskset -c 2,3 "$anchor" >/dev/null 2>&1 &
+  COMPANION_PID=$!
+  for _ in $(seq 1 1000); do
+    grep -q '^first_picture_ns' "$work/companion.txt" 2>/dev/null && return 0
+    sleep 0.01
+  done
+}
+stop_companion() {
+  [ -n "$COMPANION_PID" ] && kill "$COMPANION_PID" 2>/dev/null
+  wait "$COMPANION_PID" 2>/dev/null
+  COMPANION_PID=
 }
 
 # Waits up to 10 s for a probe line; its value, or nothing.
@@ -90,6 +112,30 @@ cpu_percent() {
   b=$(cpu_ticks "$pid")
   awk -v a="$a" -v b="$b" -v s="$seconds" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.1f", (b - a) / hz / s * 100 }'
 }
+# The same for two processes over the same SECONDS: "first second".
+cpu_percent_pair() {
+  local first=$1 second=$2 seconds=$3 a1 a2 b1 b2 hz
+  hz=$(getconf CLK_TCK)
+  a1=$(cpu_ticks "$first")
+  a2=$(cpu_ticks "$second")
+  sleep "$seconds"
+  b1=$(cpu_ticks "$first")
+  b2=$(cpu_ticks "$second")
+  awk -v a1="$a1" -v b1="$b1" -v a2="$a2" -v b2="$b2" -v s="$seconds" -v hz="$hz" \
+    'BEGIN { printf "%.1f %.1f", (b1 - a1) / hz / s * 100, (b2 - a2) / hz / s * 100 }'
+}
+# "game% and anchor%" of a core over CPU_SECONDS: side by side when the companion
+# runs, else the game now and ANCHOR_CPU measured before.
+cpu_against_anchor() {
+  local both
+  if [ -n "$COMPANION_PID" ]; then
+    both=$(cpu_percent_pair "$PROG_PID" "$COMPANION_PID" "$CPU_SECONDS")
+    echo "$both"
+  else
+    echo "$(cpu_percent "$PROG_PID" "$CPU_SECONDS") ${ANCHOR_CPU:-nan}"
+  fi
+}
+CPU_SECONDS=10
 peak_mb() { awk '/VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status" 2>/dev/null; }
 
 machine() {
@@ -131,19 +177,30 @@ if [[ " $figures " == *" launch "* ]]; then
   echo "launch: (game - anchor) / bare decode, medians of the pairs: all cores = $(ratio "$all_d"); 2 cores = $(ratio "$d")"
 fi
 
+# "game% anchor%" as the figure's words.
+cpu_words() {
+  local how="after it on the same cores"
+  [ -n "$COMPANION_PID" ] && how="beside it on cores 2 and 3, over the same seconds"
+  awk -v g="$1" -v a="$2" -v how="$how" \
+    'BEGIN { printf "game %s%% of a core, anchor %s%% (%s), difference %.1f points", g, a, how, g - a }'
+}
+
 if [[ " $figures " == *" cpu "* ]]; then
-  # All three on the same two cores: the renderer's threads follow the cores there are.
+  # Each on two cores: the renderer's threads follow the cores there are.
+  start_companion
+  if [ -z "$COMPANION_PID" ]; then
+    launch "0,1" "$anchor"
+    await_probe first_picture_ns >/dev/null
+    sleep 1
+    ANCHOR_CPU=$(cpu_percent "$PROG_PID" "$CPU_SECONDS")
+    stop
+  fi
   launch "0,1" "$game"
   await_probe first_picture_ns >/dev/null
   sleep 1
-  title=$(cpu_percent "$PROG_PID" 5)
+  read -r title title_anchor <<<"$(cpu_against_anchor)"
   stop
-  launch "0,1" "$anchor"
-  await_probe first_picture_ns >/dev/null
-  sleep 1
-  anchor_cpu=$(cpu_percent "$PROG_PID" 5)
-  stop
-  echo "cpu on the title over 5 s (2 cores): game ${title}% of a core, anchor ${anchor_cpu}%, difference $(awk -v g="$title" -v a="$anchor_cpu" 'BEGIN { printf "%.1f", g - a }') points"
+  echo "cpu on the title over $CPU_SECONDS s (2 cores): $(cpu_words "$title" "$title_anchor")"
 fi
 
 if [[ " $figures " == *" start "* || " $figures " == *" memory "* ]]; then
@@ -164,9 +221,10 @@ if [[ " $figures " == *" start "* || " $figures " == *" memory "* ]]; then
     echo "start press to first music sample, 2 cores: not seen (lock end ${lock:-none}, music ${music:-none})"
   fi
   if [[ " $figures " == *" cpu "* ]]; then
-    play=$(cpu_percent "$PROG_PID" 5)
-    echo "cpu during play over 5 s (2 cores): game ${play}% of a core, anchor ${anchor_cpu:-nan}%, difference $(awk -v g="$play" -v a="${anchor_cpu:-0}" 'BEGIN { printf "%.1f", g - a }') points"
+    read -r play play_anchor <<<"$(cpu_against_anchor)"
+    echo "cpu during play over $CPU_SECONDS s (2 cores): $(cpu_words "$play" "$play_anchor")"
   fi
+  stop_companion
   if [[ " $figures " == *" memory "* ]]; then
     # No presses: the game is over at step 156, about 31 s into the song.
     sleep 32
