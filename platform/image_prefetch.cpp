@@ -27,11 +27,26 @@ struct Prefetch {
 };
 std::vector<Prefetch> prefetches;
 
+// Every whole piece of width x height on the grid from the top-left, row by row.
+Pieces cutIntoPieces(const Surface& image, int width, int height) {
+    Pieces pieces;
+    pieces.width = width;
+    pieces.height = height;
+    for (int y = 0; y + height <= image.height; y += height) {
+        for (int x = 0; x + width <= image.width; x += width) {
+            pieces.cut.push_back(copyRectangle(image, x, y, width, height));
+        }
+    }
+    return pieces;
+}
+
 Decoded decodeOnWorker(const unsigned char* data, std::size_t length, int pieceWidth, int pieceHeight) {
     Decoded decoded;
     try {
         decoded.ok = decodePng(data, length, decoded.surface);
-        if (decoded.ok && pieceWidth > 0) decoded.pieces = cutIntoPieces(decoded.surface, pieceWidth, pieceHeight);
+        if (decoded.ok && pieceWidth > 0 && pieceHeight > 0) {
+            decoded.pieces = cutIntoPieces(decoded.surface, pieceWidth, pieceHeight);
+        }
     } catch (const std::bad_alloc&) {  // out of memory: a failed picture, not a crash
         decoded = Decoded{};
     }
@@ -39,27 +54,6 @@ Decoded decodeOnWorker(const unsigned char* data, std::size_t length, int pieceW
 }
 
 }  // namespace
-
-Pieces cutIntoPieces(const Surface& image, int width, int height) {
-    Pieces pieces;
-    if (width <= 0 || height <= 0) return pieces;
-    pieces.width = width;
-    pieces.height = height;
-    for (int y = 0; y + height <= image.height; y += height) {
-        for (int x = 0; x + width <= image.width; x += width) {
-            Surface piece;
-            piece.width = width;
-            piece.height = height;
-            piece.pixels.reserve(static_cast<std::size_t>(width) * height);
-            for (int row = y; row < y + height; ++row) {
-                const Colour* from = &image.pixels[static_cast<std::size_t>(row) * image.width + x];
-                piece.pixels.insert(piece.pixels.end(), from, from + width);
-            }
-            pieces.cut.push_back(std::move(piece));
-        }
-    }
-    return pieces;
-}
 
 void prefetchImage(const unsigned char* data, std::size_t length) { prefetchImagePieces(data, length, 0, 0); }
 

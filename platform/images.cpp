@@ -24,15 +24,20 @@ ImageHandle cutImage(ImageHandle image, int number, int x, int y, int width, int
     if (x < 0 || y < 0 || right > source->width || bottom > source->height) return 0;
 
     Surface piece;
-    if (takeImagePiece(image, x, y, width, height, piece)) return storeImage(number, std::move(piece));
+    if (!takeImagePiece(image, x, y, width, height, piece)) piece = copyRectangle(*source, x, y, width, height);
+    return storeImage(number, std::move(piece));
+}
+
+Surface copyRectangle(const Surface& image, int x, int y, int width, int height) {
+    Surface piece;
     piece.width = width;
     piece.height = height;
-    piece.pixels.resize(static_cast<std::size_t>(width) * height);
-    for (int row = 0; row < height; ++row) {
-        const Colour* from = &source->pixels[static_cast<std::size_t>(y + row) * source->width + x];
-        std::copy(from, from + width, &piece.pixels[static_cast<std::size_t>(row) * width]);
+    piece.pixels.reserve(static_cast<std::size_t>(width) * height);
+    for (int row = y; row < y + height; ++row) {
+        const Colour* from = &image.pixels[static_cast<std::size_t>(row) * image.width + x];
+        piece.pixels.insert(piece.pixels.end(), from, from + width);
     }
-    return storeImage(number, std::move(piece));
+    return piece;
 }
 
 void freeImage(ImageHandle image) { dropImage(image); }

@@ -71,9 +71,9 @@ bool decodePng(const unsigned char* data, std::size_t length, Surface& out);
 // there was no such prefetch. The prefetch is then forgotten either way
 // (image_prefetch.cpp). Called by loadImage.
 bool takePrefetchedImage(const unsigned char* data, std::size_t length, Surface& out, Pieces& pieces, bool& ok);
-// Cuts `image` into pieces of width x height, as many whole ones as fit, row by row
-// (image_prefetch.cpp).
-Pieces cutIntoPieces(const Surface& image, int width, int height);
+// A copy of the width x height rectangle at (x, y), which lies wholly inside `image`
+// (images.cpp). Called by cutImage and by the prefetch's cutting ahead.
+Surface copyRectangle(const Surface& image, int x, int y, int width, int height);
 // Forgets every picture decoded ahead, waiting for workers still running
 // (image_prefetch.cpp). Called by freeAllImages.
 void dropPrefetchedImages();
