@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The real binary's command line: --help and --version print on stdout and exit 0, a
+# bad delay or an unknown option prints the mistake and the usage on stderr and exits 2,
+# all before any display is opened; a good delay starts the game.
+# The game runs on SDL's invisible video driver with no X server: had it gone on to its
+# start-up, it would still be running when the timeout stops it (exit code 124).
+# test_command_line.sh GAME VERSION
+set -u
+GAME=$1 VERSION=$2
+fail() { echo "FAIL: $*" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Runs the game for at most SECONDS with the variable (unset when VALUE is "-"), and
+# sets code, out and err. run SECONDS VALUE ARGS...
+run() {
+  local seconds=$1 value=$2
+  shift 2
+  local delay=(-u PLINKAROO_AUDIO_DELAY_MS)
+  [ "$value" = - ] || delay=(PLINKAROO_AUDIO_DELAY_MS="$value")
+  env -u DISPLAY -u WAYLAND_DISPLAY "${delay[@]}" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    timeout "$seconds" "$GAME" "$@" >"$work/out" 2>"$work/err"
+  code=$?
+  out=$(cat "$work/out")
+  err=$(cat "$work/err")
+}
+
+run 10 - --version
+[ "$code" -eq 0 ] || fail "--version exited with $code ($err)"
+[ "$out" = "plinkaroo $VERSION" ] || fail "--version printed '$out', not 'plinkaroo $VERSION'"
+[ -z "$err" ] || fail "--version wrote on stderr: $err"
+echo "command line: --version prints 'plinkaroo $VERSION', exit 0"
+
+run 10 junk --help
+[ "$code" -eq 0 ] || fail "--help exited with $code ($err)"
+[ -z "$err" ] || fail "--help wrote on stderr: $err"
+for part in 'Usage: plinkaroo [--audio-delay MS]' '--audio-delay=MS' 'PLINKAROO_AUDIO_DELAY_MS' \
+            'Left Alt+Return' 'Escape'; do
+  grep -qF -- "$part" "$work/out" || fail "--help does not say '$part'"
+done
+echo "command line: --help prints the usage, the options and the keys, exit 0"
+
+# Each mistake: the arguments, the variable, and what the first line on stderr must say.
+mistakes=(
+  "--audio-delay abc|-|'abc' is not a whole number of milliseconds"
+  "--audio-delay 12x|-|'12x' is not a whole number of milliseconds"
+  "--audio-delay=501|-|'501' is out of range"
+  "--audio-delay -201|-|'-201' is out of range"
+  "--audio-delay|-|--audio-delay needs a value"
+  "--audio-delay=|-|--audio-delay needs a value"
+  "--fullscreen|-|unknown option '--fullscreen'"
+  "extra|-|unexpected argument 'extra'"
+  "|1.5|PLINKAROO_AUDIO_DELAY_MS: '1.5' is not a whole number"
+  "|900|PLINKAROO_AUDIO_DELAY_MS: '900' is out of range"
+)
+for case in "${mistakes[@]}"; do
+  IFS='|' read -r args value message <<<"$case"
+  # shellcheck disable=SC2086 # the arguments are split on purpose
+  run 10 "$value" $args
+  [ "$code" -eq 2 ] || fail "'$args' with '$value': exit code $code, not 2 ($err)"
+  [ -z "$out" ] || fail "'$args' with '$value' wrote on stdout: $out"
+  head -n 1 "$work/err" | grep -qF -- "$message" || fail "'$args' with '$value': stderr says '$err', not '$message'"
+  grep -qF 'Usage: plinkaroo' "$work/err" || fail "'$args' with '$value': no usage on stderr"
+  grep -q "Can't" "$work/err" && fail "'$args' with '$value' reached the start-up checks: $err"
+done
+echo "command line: ${#mistakes[@]} mistakes, each said on stderr with the usage, exit 2"
+
+# Good values start the game: it is still running when the timeout stops it.
+for case in "--audio-delay -200|-" "--audio-delay=500|-" "|250" "--audio-delay 0|junk"; do
+  IFS='|' read -r args value <<<"$case"
+  # shellcheck disable=SC2086
+  run 2 "$value" $args
+  [ "$code" -eq 124 ] || fail "'$args' with '$value': the game exited with $code instead of running ($err)"
+done
+echo "command line: good delays start the game"
