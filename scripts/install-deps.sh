@@ -11,8 +11,8 @@ set -eu
 play="build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libvorbis-dev libogg-dev"
 # GoogleTest; a virtual X server, synthetic input, window queries and screenshots for the
 # end-to-end tests, a window manager for the maximise and close-box test; the
-# validators of the installed desktop entry and metainfo.
-test_only="libgtest-dev xvfb xdotool x11-utils imagemagick openbox wmctrl desktop-file-utils appstream"
+# validators of the installed desktop entry and metainfo; groff to render the manual page.
+test_only="libgtest-dev xvfb xdotool x11-utils imagemagick openbox wmctrl desktop-file-utils appstream groff-base"
 fuzz_only="clang libclang-rt-14-dev"
 
 list=0

@@ -2,15 +2,16 @@
 # Installs the built game into a temporary folder as a package would, stripped, and
 # checks what lands there: the binary without its symbols, the desktop entry and the
 # metainfo passing their validators and naming each other, the binary and the icons,
-# each icon of its folder's size, the licence, and the build's version as the newest
-# release of the metainfo and of the changelog.
+# each icon of its folder's size, the manual page rendering cleanly and naming every
+# option the game's --help does, the licence, and the build's version as the newest
+# release of the metainfo and of the changelog and in the manual page.
 # test_install.sh CMAKE BUILD_DIR SOURCE_DIR VERSION APP_ID BUILT_GAME
 set -u
 CMAKE=$1 BUILD=$2 SOURCE=$3 VERSION=$4 ID=$5 GAME=$6
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 note() { echo "package: $*"; }
-for tool in desktop-file-validate appstreamcli readelf od; do
+for tool in desktop-file-validate appstreamcli readelf od groff; do
   command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (scripts/install-deps.sh test installs it)"
 done
 
@@ -69,10 +70,31 @@ tag() { sed -n "s:.*<$1[^>]*>\([^<]*\)</$1>.*:\1:p" "$metainfo" | head -n 1; }
 [ "$(tag launchable)" = "$ID.desktop" ] || fail "the metainfo launches '$(tag launchable)', not $ID.desktop"
 [ -x "$usr/bin/$(tag binary)" ] || fail "the metainfo provides the binary '$(tag binary)', which is not installed"
 
+# The manual page, in section 6 as games are: rendered by groff with every warning on,
+# it says nothing on stderr, and it has an entry for each option and variable --help lists.
+manpage=$usr/share/man/man6/plinkaroo.6
+[ -f "$manpage" ] || fail "no usr/share/man/man6/plinkaroo.6"
+rendered=$(groff -man -Tutf8 -ww "$manpage" 2>"$work/groff.err") || fail "groff failed on the manual page: $(cat "$work/groff.err")"
+[ -s "$work/groff.err" ] && fail "groff warns on the manual page: $(cat "$work/groff.err")"
+plain=$(printf '%s\n' "$rendered" | sed 's/\x1b\[[0-9;]*m//g; s/.\x08//g; s/\xe2\x80\x90/-/g; s/\xe2\x88\x92/-/g')
+help=$("$bin" --help) || fail "the installed game's --help failed"
+options=$(printf '%s\n' "$help" | grep -oE -- '(^|[ ,])--?[a-z][a-z-]*|PLINKAROO_[A-Z_]+' | tr -d ' ,' | sort -u)
+[ -n "$options" ] || fail "the game's --help names no option"
+# Each has an entry of its own: a tag line (indented 7) in OPTIONS or ENVIRONMENT.
+tags=$(printf '%s\n' "$plain" | sed -n '/^OPTIONS$/,/^EXIT STATUS$/p' | sed -n '/^ENVIRONMENT$/b; /^KEYS$/,$d; /^       [^ ]/p')
+for option in $options; do
+  printf '%s\n' "$tags" | grep -qE -- "(^|[ ,])$option([ ,=]|\$)" \
+    || fail "the manual page has no entry for $option, which --help lists (its entries: $(echo $tags))"
+done
+man_version=$(sed -n 's/^\.TH .*"Plinkaroo \([^"]*\)".*/\1/p' "$manpage")
+[ "$man_version" = "$VERSION" ] || fail "the manual page is of version '$man_version', the build's $VERSION"
+note "manual page: renders without warnings, names $(echo $options), version $VERSION"
+
 # The version: the newest release of the metainfo and of the changelog.
 release=$(sed -n 's/.*<release [^>]*version="\([^"]*\)".*/\1/p' "$metainfo" | head -n 1)
 [ "$release" = "$VERSION" ] || fail "the metainfo's newest release is '$release', the build's version $VERSION"
-logged=$(sed -n 's/^## \([^ ]*\).*/\1/p' "$SOURCE/CHANGELOG.md" | head -n 1)
+# Changes not yet released gather under "## Unreleased" above the newest version.
+logged=$(sed -n 's/^## \([^ ]*\).*/\1/p' "$SOURCE/CHANGELOG.md" | grep -vx Unreleased | head -n 1)
 [ "$logged" = "$VERSION" ] || fail "the changelog's newest entry is '$logged', the build's version $VERSION"
 note "version $VERSION in the metainfo and the changelog"
 
