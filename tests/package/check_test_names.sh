@@ -8,7 +8,16 @@ set -u
 CTEST=$1 BUILD=$2
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-listing=$("$CTEST" --test-dir "$BUILD" -N) || fail "ctest -N failed"
+# ctest writes Testing/Temporary/LastTest.log in the folder it lists, even with -N: list
+# a copy of the folder's test files instead, so the log of the suite running this test
+# is kept. The copies include the tests gtest found from the build folder itself.
+listed=$(mktemp -d)
+trap 'rm -rf "$listed"' EXIT
+(cd "$BUILD" && find . -name CTestTestfile.cmake) | while read -r file; do
+  mkdir -p "$listed/$(dirname "$file")"
+  cp "$BUILD/$file" "$listed/$file"
+done
+listing=$("$CTEST" --test-dir "$listed" -N) || fail "ctest -N failed"
 names=$(printf '%s\n' "$listing" | sed -n 's/^ *Test  *#[0-9]*: //p')
 [ -n "$names" ] || fail "ctest lists no test"
 unreadable=$(printf '%s\n' "$names" | grep -vE '^[A-Za-z0-9_./-]+$')
