@@ -74,6 +74,9 @@ TEST_F(Clock, StepsPastTheTablesReadNoBeatAndShowFrameZero) {
 // pressing Left Ctrl for three frames from `pressLead` sample frames before each beat
 // when `play` is set; returns the step of the last playing frame.
 int playAt60Hz(bool play, int pressLead) {
+    // Nothing here reads the presented screen, only the frame buffer: scaling each of
+    // the song's 8,800 frames to the window would be nearly all of the run's cost.
+    headlessBuildScreen(false);
     int lastPlayingStep = 0;
     int pressFrames = 0;
     while (gameState == Playing) {
@@ -88,6 +91,7 @@ int playAt60Hz(bool play, int pressLead) {
         lastPlayingStep = step;
     }
     headlessSetKey(leftCtrl, false);
+    headlessBuildScreen(true);
     return lastPlayingStep;
 }
 
