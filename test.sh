@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: platform, unit, scenario, asset, rules and
-# package tests, the end-to-end tests in a virtual X server, then the platform, unit and
-# scenario tests again under AddressSanitizer and UndefinedBehaviorSanitizer with the
-# fault tests of the real game built so, and the platform and scenario tests under
-# ThreadSanitizer.
+# Builds everything and runs every test, in phases that each print a banner: the build;
+# the platform, unit, scenario, asset, rules and package tests; the end-to-end tests in
+# a virtual X server; the sanitizer build (AddressSanitizer and UndefinedBehaviorSanitizer)
+# with the platform, unit and scenario tests and the fault tests of the real game built
+# so; the ThreadSanitizer build with the platform and scenario tests. At the end: the
+# time of each phase, the slowest tests, and the phase that failed.
 # --soak also plays the soak's thousand games under AddressSanitizer (a few minutes).
-set -eu
+set -euo pipefail
 cd "$(dirname "$0")"
 soak=0
 for arg in "$@"; do
@@ -17,28 +18,104 @@ done
 scripts/install-deps.sh test
 jobs=$(nproc)
 
+# "SECONDS NAME (BUILD_DIR)" of every test run, for the slowest tests at the end.
+results=$(mktemp)
+run_output=$(mktemp)
+phases=()        # "SECONDS NAME" of each phase finished
+phase_name=""    # the phase running now
+phase_start=0
+suite_start=$(date +%s)
+
+# Ends the phase running now (if any) and starts the next: phase NAME.
+phase() {
+  finish_phase
+  phase_name=$1
+  phase_start=$(date +%s)
+  printf '\n==== %s (%s, %d s into the run)\n' "$phase_name" "$(date +%H:%M:%S)" $((phase_start - suite_start))
+}
+finish_phase() {
+  [ -n "$phase_name" ] && phases+=("$(($(date +%s) - phase_start)) $phase_name")
+  phase_name=""
+}
+
+# The time of each phase and the slowest tests; on a failure, the phase that failed.
+summary() {
+  local status=$?
+  set +e
+  local failed=$phase_name
+  finish_phase
+  printf '\n==== summary\n'
+  local p
+  for p in "${phases[@]}"; do
+    printf '%6d s  %s\n' "${p%% *}" "${p#* }"
+  done
+  printf '%6d s  in all\n' $(($(date +%s) - suite_start))
+  if [ -s "$results" ]; then
+    printf '\nThe slowest tests:\n'
+    sort -rn "$results" | sed -n '1,12p' | while read -r seconds name; do printf '%8.1f s  %s\n' "$seconds" "$name"; done
+  fi
+  rm -f "$results" "$run_output" "$run_output.status"
+  if [ "$status" -ne 0 ]; then
+    printf '\ntest.sh FAILED in: %s (exit code %d)\n' "${failed:-the set-up}" "$status"
+  else
+    printf '\ntest.sh: every test passed\n'
+  fi
+  exit "$status"
+}
+trap summary EXIT
+
+# Runs ctest in a build folder: a selection that matches no test fails rather than
+# passing unseen. Each run's log is kept beside ctest's own as LastTest-NAME.log.
+# run_tests NAME BUILD_DIR CTEST_ARGUMENTS...
+run_tests() {
+  local name=$1 dir=$2 status
+  shift 2
+  { status=0; ctest --test-dir "$dir" --no-tests=error --output-on-failure "$@" || status=$?
+    echo "$status" >"$run_output.status"; } | tee "$run_output"
+  status=$(cat "$run_output.status")
+  sed -nE "s/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) [ .*]+[A-Za-z].* ([0-9]+\.[0-9]+) sec\$/\2 \1 ($dir)/p" \
+    "$run_output" >>"$results"
+  cp "$dir/Testing/Temporary/LastTest.log" "$dir/Testing/Temporary/LastTest-$name.log" 2>/dev/null || true
+  return "$status"
+}
+
+phase "build (release)"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs" -LE '^soak$'
+
+phase "tests (release): platform, unit, scenario, assets, rules, package"
+run_tests tests build -j "$jobs" -LE '^(soak|e2e)$'
+
+phase "end to end (release, Xvfb)"
+run_tests e2e build -L '^e2e$'
 
 # The sanitizer build embeds the assets the first build generated.
+phase "build (AddressSanitizer and UBSan)"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLK_SANITIZE=ON -DBUILD_TESTING=ON \
   -DPLK_PREBUILT_ASSETS="$PWD/build/assets" >/dev/null
 cmake --build build-sanitize -j "$jobs" \
   --target platform_tests unit_tests scenario_tests soak_tests plinkaroo song_check fault_driver
 # Leaks inside system libraries are not ours: suppressed, so that an exit code means something.
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
-ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L 'platform|unit|scenario'
-# The fault tests of the real game, again with the sanitized game.
-ctest --test-dir build-sanitize --output-on-failure \
+
+phase "tests (AddressSanitizer and UBSan): platform, unit, scenario"
+run_tests tests build-sanitize -j "$jobs" -L 'platform|unit|scenario'
+
+phase "fault tests of the real game (AddressSanitizer and UBSan, Xvfb)"
+run_tests e2e build-sanitize \
   -R '^e2e\.test_(x_server_gone|termination_signals|key_chord_tap|audio_device_loss|focus_loss|mode_toggles|frame_stall|library_exit)$'
 
 # ThreadSanitizer cannot share a build with AddressSanitizer: a third folder.
+phase "build (ThreadSanitizer)"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLK_SANITIZE=thread -DBUILD_TESTING=ON \
   -DPLK_PREBUILT_ASSETS="$PWD/build/assets" >/dev/null
 cmake --build build-tsan -j "$jobs" --target platform_tests scenario_tests soak_tests
-ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L 'platform|scenario'
+
+phase "tests (ThreadSanitizer): platform, scenario"
+run_tests tests build-tsan -j "$jobs" -L 'platform|scenario'
 
 if [ "$soak" -eq 1 ]; then
-  ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L '^soak$'
+  phase "soak (AddressSanitizer and UBSan)"
+  run_tests soak build-sanitize -j "$jobs" -L '^soak$'
 fi
+finish_phase
