@@ -83,7 +83,7 @@ DelayReading readAudioDelay(const char* text, int* milliseconds) {
         negative = digits.front() == '-';
         digits.remove_prefix(1);
     }
-    // from_chars takes no sign of its own and no spaces, so "--5", "+-5" and " 5" fail.
+    // A digit must follow the one sign: from_chars would take a second minus ("--5").
     if (digits.empty() || digits.front() < '0' || digits.front() > '9') return DelayNotANumber;
     long long magnitude = 0;
     auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
