@@ -2,8 +2,9 @@
 # The real binary's command line: --help and --version print on stdout and exit 0, a
 # bad delay or an unknown option prints the mistake and the usage on stderr and exits 2,
 # all before any display is opened; a good delay starts the game.
-# The game runs on SDL's invisible video driver with no X server: had it gone on to its
-# start-up, it would still be running when the timeout stops it (exit code 124).
+# Each exit is tried with no display at all, where the start-up checks would fail with
+# "Can't initialise graphics" and exit 1, and on SDL's invisible video driver, where a
+# game that went on would still be running when the timeout stops it (exit code 124).
 # test_command_line.sh GAME VERSION
 set -u
 GAME=$1 VERSION=$2
@@ -11,18 +12,28 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Runs the game for at most SECONDS with the variable (unset when VALUE is "-"), and
-# sets code, out and err. run SECONDS VALUE ARGS...
-run() {
-  local seconds=$1 value=$2
-  shift 2
-  local delay=(-u PLINKAROO_AUDIO_DELAY_MS)
-  [ "$value" = - ] || delay=(PLINKAROO_AUDIO_DELAY_MS="$value")
-  env -u DISPLAY -u WAYLAND_DISPLAY "${delay[@]}" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-    timeout "$seconds" "$GAME" "$@" >"$work/out" 2>"$work/err"
+# Runs the game for at most SECONDS with the variable (unset when VALUE is "-") and
+# the video driver DRIVER ("-": none named, so no display), and sets code, out and err.
+# run_on DRIVER SECONDS VALUE ARGS...
+run_on() {
+  local driver=$1 seconds=$2 value=$3
+  shift 3
+  local unset=(-u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR) set=(SDL_AUDIODRIVER=dummy)
+  if [ "$value" = - ]; then unset+=(-u PLINKAROO_AUDIO_DELAY_MS); else set+=(PLINKAROO_AUDIO_DELAY_MS="$value"); fi
+  if [ "$driver" = - ]; then unset+=(-u SDL_VIDEODRIVER); else set+=(SDL_VIDEODRIVER="$driver"); fi
+  env "${unset[@]}" "${set[@]}" timeout "$seconds" "$GAME" "$@" >"$work/out" 2>"$work/err"
   code=$?
   out=$(cat "$work/out")
   err=$(cat "$work/err")
+}
+# An exit, tried both ways: the two must give the same exit code and the same output.
+# run SECONDS VALUE ARGS... (sets code, out and err)
+run() {
+  run_on - "$@"
+  local bare_code=$code bare_out=$out bare_err=$err
+  run_on dummy "$@"
+  [ "$bare_code" = "$code" ] && [ "$bare_out" = "$out" ] && [ "$bare_err" = "$err" ] \
+    || fail "'${*:3}' with '$2': exit code $bare_code with no display ($bare_err), $code on the dummy driver ($err)"
 }
 
 run 10 - --version
@@ -69,7 +80,7 @@ echo "command line: ${#mistakes[@]} mistakes, each said on stderr with the usage
 for case in "--audio-delay -200|-" "--audio-delay=500|-" "|250" "--audio-delay 0|junk"; do
   IFS='|' read -r args value <<<"$case"
   # shellcheck disable=SC2086
-  run 2 "$value" $args
+  run_on dummy 2 "$value" $args
   [ "$code" -eq 124 ] || fail "'$args' with '$value': the game exited with $code instead of running ($err)"
 done
 echo "command line: good delays start the game"
