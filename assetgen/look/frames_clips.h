@@ -25,4 +25,9 @@ float shadeHills(float sx, float sy, float t);       // a flight over hills at d
 float shadeDrum(float sx, float sy, float t);        // a drumstick striking a drum
 float shadeEqualiser(float sx, float sy, float t);   // bars of a level meter, dancing
 
+// Which part of the dancer (row 13) screen point (sx, sy) shows at time t: 0 none
+// (the stage), 1 the trunk, 2 the head, 3 and 4 the left and right arm, 5 and 6 the
+// left and right leg. The clip's own geometry, for measuring the figure.
+int dancerPartAt(float sx, float sy, float t);
+
 }  // namespace plk::gen

@@ -31,45 +31,87 @@ float beamHaze(Ray ray, float hit, float cx, float cz, float radius) {
 
 }  // namespace
 
-// A dancer under a spotlight: hips swaying, arms swinging overhead and down, knees
-// bending on the beat; the camera circles slowly.
+namespace {
+
+// The dancer's pose at time t: a dip on every beat (four a clip, the knees bending),
+// the arms pumping up and down in turn, the hips and chest swaying, the head nodding.
+struct DancerPose {
+    Vec3 hip, chest, head;
+    Vec3 shoulder[2], elbow[2], hand[2];
+    Vec3 hipJoint[2], knee[2], foot[2];
+};
+
+constexpr float armRadius = 0.1f, forearmRadius = 0.09f;  // world units: chunky, to read at
+constexpr float thighRadius = 0.12f, shinRadius = 0.1f;   // the game's size through the dither
+
+DancerPose dancerPose(float t) {
+    const float beat = tau * 4 * t;                   // one dip per beat
+    const float dip = 0.5f + 0.5f * std::cos(beat);  // 1 on the beat, 0 between
+    const float sway = 0.16f * std::sin(beat / 2);   // side to side, a beat each way
+    DancerPose pose;
+    pose.hip = {sway, 0.98f - 0.16f * dip, 0};
+    pose.chest = pose.hip + Vec3{-0.45f * sway, 0.6f - 0.04f * dip, 0.06f * dip};
+    pose.head = pose.chest + Vec3{-0.3f * sway, 0.34f - 0.05f * dip, -0.04f * dip};
+    const float pump = std::cos(beat / 2);  // +1: left arm up, right down; the other way a beat later
+    for (int side = 0; side < 2; ++side) {
+        const float s = side == 0 ? -1.0f : 1.0f;    // left is -x
+        const float up = side == 0 ? pump : -pump;  // -1 down .. 1 raised
+        pose.shoulder[side] = pose.chest + Vec3{0.25f * s, -0.04f, 0};
+        pose.elbow[side] = pose.shoulder[side] + Vec3{(0.2f + 0.06f * up) * s, -0.1f + 0.32f * up, -0.08f};
+        pose.hand[side] = pose.elbow[side] + Vec3{(0.08f - 0.1f * up) * s, 0.02f + 0.34f * up, -0.1f};
+        pose.hipJoint[side] = pose.hip + Vec3{0.12f * s, -0.05f, 0};
+        pose.foot[side] = {0.27f * s, 0.1f, 0.0f};
+        // The knees bend forwards and outwards as the body dips.
+        pose.knee[side] = (pose.hipJoint[side] + pose.foot[side]) * 0.5f + Vec3{0.05f * s * dip, 0, -0.06f - 0.14f * dip};
+    }
+    return pose;
+}
+
+// The dancer's parts: 0 none, 1 the trunk, 2 the head, 3 and 4 the left and right
+// arm, 5 and 6 the left and right leg.
+enum DancerPart { noPart, trunkPart, headPart, leftArmPart, rightArmPart, leftLegPart, rightLegPart };
+
+// Distance to the body, and which part is nearest.
+float dancerBody(const DancerPose& pose, Vec3 p, int* part = nullptr) {
+    float trunk = sdCapsule(p, pose.hip, pose.chest, 0.19f);
+    const float head = sdSphere(p - pose.head, 0.16f);
+    float limbs[4];
+    for (int side = 0; side < 2; ++side) {
+        limbs[side] = std::min(sdCapsule(p, pose.shoulder[side], pose.elbow[side], armRadius),
+                               sdCapsule(p, pose.elbow[side], pose.hand[side], forearmRadius));
+        limbs[2 + side] = std::min(sdCapsule(p, pose.hipJoint[side], pose.knee[side], thighRadius),
+                                   sdCapsule(p, pose.knee[side], pose.foot[side], shinRadius));
+    }
+    if (part) {
+        float nearest = trunk;
+        *part = trunkPart;
+        if (head < nearest) nearest = head, *part = headPart;
+        for (int k = 0; k < 4; ++k)
+            if (limbs[k] < nearest) nearest = limbs[k], *part = leftArmPart + k;
+    }
+    float d = smoothMin(trunk, head, 0.05f);
+    for (float limb : limbs) d = smoothMin(d, limb, 0.04f);
+    return d;
+}
+
+// The camera of the dancer's clip, circling slowly, close enough that the figure fills
+// most of the frame's height, with room above the raised hand and below the feet.
+Ray dancerRay(float sx, float sy, float t) {
+    const float orbit = -0.35f + 0.5f * t;
+    const Vec3 eye{2.6f * std::sin(orbit), 1.2f, -2.6f * std::cos(orbit)};
+    return cameraRay(eye, {0, 1.12f, 0}, 2.0f, sx, sy);
+}
+
+}  // namespace
+
+// A dancer under a spotlight, dipping on every beat, arms pumping in turn, hips
+// swaying; the camera circles slowly.
 float shadeDancer(float sx, float sy, float t) {
-    const float a = tau * t;  // one full move per clip
-    const float bounce = 0.08f * std::fabs(std::sin(2 * a));
-    const float sway = 0.18f * std::sin(a);
-    const Vec3 hip{sway, 1.0f - bounce, 0};
-    const Vec3 chest = hip + Vec3{-0.5f * sway, 0.62f, 0.05f * std::sin(2 * a)};
-    const Vec3 head = chest + Vec3{-0.3f * sway, 0.33f, 0};
-    const float lift = std::sin(a);  // left arm up while the right goes down
-    const Vec3 leftShoulder = chest + Vec3{-0.22f, -0.03f, 0}, rightShoulder = chest + Vec3{0.22f, -0.03f, 0};
-    const Vec3 leftElbow = leftShoulder + Vec3{-0.18f - 0.1f * lift, -0.2f + 0.45f * lift, -0.05f};
-    const Vec3 leftHand = leftElbow + Vec3{-0.05f - 0.1f * lift, -0.15f + 0.5f * lift, -0.1f};
-    const Vec3 rightElbow = rightShoulder + Vec3{0.18f - 0.1f * lift, -0.05f - 0.4f * lift, -0.05f};
-    const Vec3 rightHand = rightElbow + Vec3{0.2f, 0.2f - 0.35f * lift, -0.1f};
-    const float kneeUp = std::max(0.0f, std::sin(2 * a + 0.6f));
-    const Vec3 leftFoot{-0.22f, 0.04f, 0.0f}, rightFoot{0.25f + 0.1f * sway, 0.04f + 0.25f * kneeUp, -0.1f * kneeUp};
-    const Vec3 leftKnee = (hip + Vec3{-0.12f, 0, 0} + leftFoot) * 0.5f + Vec3{0, 0, -0.12f - bounce};
-    const Vec3 rightKnee = (hip + Vec3{0.12f, 0, 0} + rightFoot) * 0.5f + Vec3{0.05f, 0.1f * kneeUp, -0.15f - 0.2f * kneeUp};
-    auto body = [&](Vec3 p) {
-        float d = sdCapsule(p, hip, chest, 0.15f);
-        d = smoothMin(d, sdSphere(p - head, 0.13f), 0.05f);
-        d = smoothMin(d, sdCapsule(p, leftShoulder, leftElbow, 0.07f), 0.04f);
-        d = std::min(d, sdCapsule(p, leftElbow, leftHand, 0.06f));
-        d = smoothMin(d, sdCapsule(p, rightShoulder, rightElbow, 0.07f), 0.04f);
-        d = std::min(d, sdCapsule(p, rightElbow, rightHand, 0.06f));
-        d = smoothMin(d, sdCapsule(p, hip + Vec3{-0.1f, 0, 0}, leftKnee, 0.08f), 0.05f);
-        d = std::min(d, sdCapsule(p, leftKnee, leftFoot, 0.065f));
-        d = smoothMin(d, sdCapsule(p, hip + Vec3{0.1f, 0, 0}, rightKnee, 0.08f), 0.05f);
-        d = std::min(d, sdCapsule(p, rightKnee, rightFoot, 0.065f));
-        return d;
-    };
+    const DancerPose pose = dancerPose(t);
+    auto body = [&](Vec3 p) { return dancerBody(pose, p); };
     auto scene = [&](Vec3 p) { return std::min(body(p), stage(p)); };
-    const float orbit = -0.3f + 0.4f * t;
-    // Framed with room above the raised hand (up to about 2.5 high) and below the
-    // feet at every frame.
-    const Vec3 eye{3.5f * std::sin(orbit), 1.25f, -3.5f * std::cos(orbit)};
-    const Ray ray = cameraRay(eye, {0, 1.32f, 0}, 2.2f, sx, sy);
-    const float hit = march(scene, ray, 14);
+    const Ray ray = dancerRay(sx, sy, t);
+    const float hit = march(scene, ray, 24, 128);
     const Vec3 toLight = normalize(Vec3{0.1f, 1.0f, -0.15f});
     float value = 0.12f;
     if (hit > 0) {
@@ -83,6 +125,17 @@ float shadeDancer(float sx, float sy, float t) {
         if (!isBody && p.z > 3.9f) value = 0.22f + 0.1f * std::exp(-(p.x * p.x * 0.15f + std::pow(p.y - 1.4f, 2.0f) * 0.2f));
     }
     return value + 0.03f * beamHaze(ray, hit, 0, 0, 0.9f);
+}
+
+int dancerPartAt(float sx, float sy, float t) {
+    const DancerPose pose = dancerPose(t);
+    auto scene = [&](Vec3 p) { return std::min(dancerBody(pose, p), stage(p)); };
+    const Ray ray = dancerRay(sx, sy, t);
+    const float hit = march(scene, ray, 24, 128);
+    if (hit < 0) return noPart;
+    const Vec3 p = ray.origin + ray.direction * hit;
+    int part = noPart;
+    return dancerBody(pose, p, &part) < 0.01f ? part : noPart;
 }
 
 // Three balls bouncing out of step on a glossy stage floor, shadows racing under them.
