@@ -30,4 +30,9 @@ float shadeEqualiser(float sx, float sy, float t);   // bars of a level meter, d
 // left and right leg. The clip's own geometry, for measuring the figure.
 int dancerPartAt(float sx, float sy, float t);
 
+// Which facet of the crystal (row 3) screen point (sx, sy) shows at time t: -1 none
+// (backdrop or pedestal), 0-5 the six sides, 6-11 the six facets of the point, 12
+// the base.
+int crystalFacetAt(float sx, float sy, float t);
+
 }  // namespace plk::gen

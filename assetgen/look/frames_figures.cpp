@@ -236,54 +236,96 @@ float shadeBlobs(float sx, float sy, float t) {
     return shadeSurface(scene, p, n, ray.direction, toLight, 0.35f, 70, 1.0f) + 0.6f * back;
 }
 
-// A cut crystal turning on a pedestal before a seamless studio backdrop. The backdrop
-// is a soft glow with no edge in it; the crystal's facets are each either a bright
-// flash of one of the studio lights or a dark mirror of the room, so the stone reads
-// as a clear, hard-edged shape against the mid-tone glow, and each facet flips as it
-// turns past a light.
-float shadeCrystal(float sx, float sy, float t) {
-    constexpr float centreY = 1.15f;  // the crystal's middle above the floor, world units
-    const float turn = tau * (0.3f * t + 0.05f);
-    auto crystal = [&](Vec3 p) {
-        const Vec3 q = rotateZ(rotateY(p - Vec3{0, centreY, 0}, turn), 0.12f);
-        // A quartz point: six sides, and six facets meeting in a point on top.
-        float d = -1e9f;
-        for (int k = 0; k < 6; ++k) {
-            const float a = tau * k / 6;
-            const Vec3 side{std::cos(a), 0, std::sin(a)};
-            d = std::max(d, dot(q, side) - 0.4f);
-            d = std::max(d, dot(q, normalize(side + Vec3{0, 0.6f, 0})) - 0.52f);
-        }
-        return std::max(d, -q.y - 0.7f) * 0.9f;
-    };
-    auto pedestal = [](Vec3 p) { return sdRoundBox(p - Vec3{0, 0.0f, 0}, {0.8f, 0.48f, 0.8f}, 0.05f); };
-    auto scene = [&](Vec3 p) { return std::min(crystal(p), pedestal(p)); };
+namespace {
+
+constexpr float crystalCentreY = 1.15f;  // the crystal's middle above the floor, world units
+constexpr int crystalSides = 6;          // six side facets, then six facets meeting on top
+
+float crystalTurn(float t) { return tau * (0.6f * t + 0.05f); }
+
+// The crystal's own frame of a world point at time t: turning about its axis,
+// tipped a little.
+Vec3 crystalLocal(Vec3 p, float t) {
+    return rotateZ(rotateY(p - Vec3{0, crystalCentreY, 0}, crystalTurn(t)), 0.12f);
+}
+
+// A quartz point: six sides, and six facets meeting in a point on top. Distance, and
+// the facet nearest (0-5 the sides, 6-11 the top facets, 12 the base).
+float crystalShape(Vec3 q, int* facet = nullptr) {
+    float d = -q.y - 0.7f;
+    int nearest = 2 * crystalSides;
+    for (int k = 0; k < crystalSides; ++k) {
+        const float a = tau * k / crystalSides;
+        const Vec3 side{std::cos(a), 0, std::sin(a)};
+        const float sideFacet = dot(q, side) - 0.4f;
+        const float topFacet = dot(q, normalize(side + Vec3{0, 0.6f, 0})) - 0.52f;
+        if (sideFacet > d) d = sideFacet, nearest = k;
+        if (topFacet > d) d = topFacet, nearest = crystalSides + k;
+    }
+    if (facet) *facet = nearest;
+    return d * 0.9f;
+}
+
+float crystalPedestal(Vec3 p) { return sdRoundBox(p, {0.8f, 0.48f, 0.8f}, 0.05f); }
+
+Vec3 crystalEye(float t) {
     const float orbit = 0.35f * t - 0.2f;
-    const Vec3 eye{2.8f * std::sin(orbit), 1.6f, -2.8f * std::cos(orbit)};
-    const Ray ray = cameraRay(eye, {0, 1.1f, 0}, 2.0f, sx, sy);
-    // The backdrop: a glow brightest above the stone, falling off smoothly to every
-    // side; a function of the view direction only, so there is no floor line.
+    return {2.3f * std::sin(orbit), 1.55f, -2.3f * std::cos(orbit)};
+}
+
+// The crystal's clip: the camera's ray and the first hit (-1: none).
+float crystalHit(float sx, float sy, float t, Ray* ray) {
+    auto scene = [&](Vec3 p) { return std::min(crystalShape(crystalLocal(p, t)), crystalPedestal(p)); };
+    *ray = cameraRay(crystalEye(t), {0, 1.1f, 0}, 2.0f, sx, sy);
+    return march(scene, *ray, 12, 140);
+}
+
+}  // namespace
+
+// A cut crystal turning on a pedestal in a dark studio. The stone glows from within,
+// well above the dim backdrop, so its outline reads all round; a softbox beside the
+// camera flashes on each facet in turn as it turns to face the lens, and the facets
+// mirror the studio's other lights dimly.
+float shadeCrystal(float sx, float sy, float t) {
+    auto scene = [&](Vec3 p) { return std::min(crystalShape(crystalLocal(p, t)), crystalPedestal(p)); };
+    Ray ray;
+    const float hit = crystalHit(sx, sy, t, &ray);
+    // The backdrop: a dim glow above the stone, darkest right round it.
     auto backdrop = [](Vec3 d) {
-        return 0.2f + 0.26f * std::exp(-(d.x * d.x * 2.5f + std::pow(d.y - 0.05f, 2.0f) * 6.0f));
+        return 0.28f + 0.28f * std::exp(-(d.x * d.x * 2.0f + std::pow(d.y - 0.1f, 2.0f) * 4.0f));
     };
-    const float hit = march(scene, ray, 12, 140);
     if (hit < 0) return backdrop(ray.direction);
     const Vec3 p = ray.origin + ray.direction * hit;
     const Vec3 n = surfaceNormal(scene, p);
-    if (pedestal(p) < 0.005f) {
-        // The pedestal: dark, with a lit top where the stone's shadow falls.
+    if (crystalPedestal(p) < 0.005f) {
+        // The pedestal: dark, its top dimly lit.
         const Vec3 toLight = normalize(Vec3{-0.4f, 1.0f, -0.5f});
-        return 0.06f + shadeSurface(scene, p, n, ray.direction, toLight, n.y > 0.5f ? 0.55f : 0.1f, 20, 0.3f);
+        return 0.2f + shadeSurface(scene, p, n, ray.direction, toLight, n.y > 0.5f ? 0.2f : 0.1f, 20, 0.1f);
     }
-    // The facets mirror the studio: three softboxes and the backdrop, dimmed.
+    // The facets mirror the studio: a softbox beside the camera, a little above it,
+    // flashes on a side as it faces the lens, another high above on a facet of the
+    // point; two dimmer lights to the sides.
     const Vec3 r = ray.direction - n * (2 * dot(ray.direction, n));
     auto box = [&](Vec3 at, float tightness) { return std::pow(clamp01(dot(r, normalize(at))), tightness); };
-    const float flash = 1.4f * box({-0.6f, 0.7f, -0.5f}, 5) + 1.1f * box({0.8f, 0.35f, -0.4f}, 6) +
-                        0.9f * box({0.1f, 0.9f, 0.6f}, 5) + 0.8f * box({-0.9f, -0.1f, 0.4f}, 6);
-    const float room = r.y > -0.2f ? 0.5f * backdrop(r) : 0.03f;  // the floor mirrors dark
-    // A bright rim where the facets turn away: the stone's outline against the glow.
-    const float rim = std::pow(1 - std::fabs(dot(n, ray.direction)), 4.0f);
-    return room + flash + 0.6f * rim;
+    const Vec3 key = normalize(crystalEye(t) - Vec3{0, crystalCentreY, 0}) + Vec3{0.25f, 0.35f, 0};
+    const Vec3 high = normalize(crystalEye(t) - Vec3{0, crystalCentreY, 0}) + Vec3{0.25f, 1.4f, 0};
+    const float flash = 1.4f * box(key, 5) + 1.4f * box(high, 8) + 0.2f * box({-0.9f, 0.4f, 0.3f}, 6) +
+                        0.2f * box({0.9f, 0.2f, 0.5f}, 6);
+    // The glow from within, brighter where the light runs through the stone lengthwise.
+    const float glow = 0.6f + 0.1f * clamp01(n.y + 0.3f);
+    // A bright rim where the facets turn away: the outline lit against the dark.
+    const float rim = std::pow(1 - std::fabs(dot(n, ray.direction)), 3.0f);
+    return glow + flash + 0.35f * rim;
+}
+
+int crystalFacetAt(float sx, float sy, float t) {
+    Ray ray;
+    const float hit = crystalHit(sx, sy, t, &ray);
+    if (hit < 0) return -1;
+    const Vec3 p = ray.origin + ray.direction * hit;
+    int facet = -1;
+    if (crystalPedestal(p) < 0.005f || crystalShape(crystalLocal(p, t), &facet) > 0.005f) return -1;
+    return facet;
 }
 
 // Piano keys going down and up in a running phrase, seen low along the keyboard
