@@ -6,7 +6,7 @@
 // file. It reads the PNGs and frameSequence.bin from the asset folder; the glyphs
 // come from the game's own loadGlyphs. It also prints, per row of the sheet, how many
 // of the song's steps show it, its mean grey and its share of flat darkest grey as
-// shown, and those figures for the whole song.
+// shown with the share of its darkest frame, and those figures for the whole song.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -151,14 +151,17 @@ void printFigures(const std::vector<int>& sequence, const std::vector<plk::Image
         songDark += darkShare[frame];
         overHalf += darkShare[frame] > 0.5;
     }
-    std::printf("row  steps  mean grey  flat darkest\n");
+    std::printf("row  steps  mean grey  flat darkest  darkest frame\n");
     for (int row = 0; row < frameCount / framesAcross; ++row) {
         double grey = 0, dark = 0;
+        int darkestFrame = row * framesAcross;
         for (int n = row * framesAcross; n < (row + 1) * framesAcross; ++n) {
             grey += meanGrey[n] / framesAcross;
             dark += darkShare[n] / framesAcross;
+            if (darkShare[n] > darkShare[darkestFrame]) darkestFrame = n;
         }
-        std::printf("%3d  %5d  %9.1f  %11.1f%%\n", row, steps[row], grey, 100 * dark);
+        std::printf("%3d  %5d  %9.1f  %11.1f%%  %5.1f%% (%3d)\n", row, steps[row], grey, 100 * dark,
+                    100 * darkShare[darkestFrame], darkestFrame);
     }
     if (!sequence.empty())
         std::printf("song: %.1f%% flat darkest grey, %d of %zu steps over half\n", 100 * songDark / sequence.size(),

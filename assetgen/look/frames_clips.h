@@ -25,4 +25,14 @@ float shadeHills(float sx, float sy, float t);       // a flight over hills at d
 float shadeDrum(float sx, float sy, float t);        // a drumstick striking a drum
 float shadeEqualiser(float sx, float sy, float t);   // bars of a level meter, dancing
 
+// Which part of the dancer (row 13) screen point (sx, sy) shows at time t: 0 none
+// (the stage), 1 the trunk, 2 the head, 3 and 4 the left and right arm, 5 and 6 the
+// left and right leg. The clip's own geometry, for measuring the figure.
+int dancerPartAt(float sx, float sy, float t);
+
+// Which facet of the crystal (row 3) screen point (sx, sy) shows at time t: -1 none
+// (backdrop or pedestal), 0-5 the six sides, 6-11 the six facets of the point, 12
+// the base.
+int crystalFacetAt(float sx, float sy, float t);
+
 }  // namespace plk::gen

@@ -31,45 +31,87 @@ float beamHaze(Ray ray, float hit, float cx, float cz, float radius) {
 
 }  // namespace
 
-// A dancer under a spotlight: hips swaying, arms swinging overhead and down, knees
-// bending on the beat; the camera circles slowly.
+namespace {
+
+// The dancer's pose at time t: a dip on every beat (four a clip, the knees bending),
+// the arms pumping up and down in turn, the hips and chest swaying, the head nodding.
+struct DancerPose {
+    Vec3 hip, chest, head;
+    Vec3 shoulder[2], elbow[2], hand[2];
+    Vec3 hipJoint[2], knee[2], foot[2];
+};
+
+constexpr float armRadius = 0.1f, forearmRadius = 0.09f;  // world units: chunky, to read at
+constexpr float thighRadius = 0.12f, shinRadius = 0.1f;   // the game's size through the dither
+
+DancerPose dancerPose(float t) {
+    const float beat = tau * 4 * t;                   // one dip per beat
+    const float dip = 0.5f + 0.5f * std::cos(beat);  // 1 on the beat, 0 between
+    const float sway = 0.16f * std::sin(beat / 2);   // side to side, a beat each way
+    DancerPose pose;
+    pose.hip = {sway, 0.98f - 0.16f * dip, 0};
+    pose.chest = pose.hip + Vec3{-0.45f * sway, 0.6f - 0.04f * dip, 0.06f * dip};
+    pose.head = pose.chest + Vec3{-0.3f * sway, 0.34f - 0.05f * dip, -0.04f * dip};
+    const float pump = std::cos(beat / 2);  // +1: left arm up, right down; the other way a beat later
+    for (int side = 0; side < 2; ++side) {
+        const float s = side == 0 ? -1.0f : 1.0f;    // left is -x
+        const float up = side == 0 ? pump : -pump;  // -1 down .. 1 raised
+        pose.shoulder[side] = pose.chest + Vec3{0.25f * s, -0.04f, 0};
+        pose.elbow[side] = pose.shoulder[side] + Vec3{(0.2f + 0.06f * up) * s, -0.1f + 0.32f * up, -0.08f};
+        pose.hand[side] = pose.elbow[side] + Vec3{(0.08f - 0.1f * up) * s, 0.02f + 0.34f * up, -0.1f};
+        pose.hipJoint[side] = pose.hip + Vec3{0.12f * s, -0.05f, 0};
+        pose.foot[side] = {0.27f * s, 0.1f, 0.0f};
+        // The knees bend forwards and outwards as the body dips.
+        pose.knee[side] = (pose.hipJoint[side] + pose.foot[side]) * 0.5f + Vec3{0.05f * s * dip, 0, -0.06f - 0.14f * dip};
+    }
+    return pose;
+}
+
+// The dancer's parts: 0 none, 1 the trunk, 2 the head, 3 and 4 the left and right
+// arm, 5 and 6 the left and right leg.
+enum DancerPart { noPart, trunkPart, headPart, leftArmPart, rightArmPart, leftLegPart, rightLegPart };
+
+// Distance to the body, and which part is nearest.
+float dancerBody(const DancerPose& pose, Vec3 p, int* part = nullptr) {
+    float trunk = sdCapsule(p, pose.hip, pose.chest, 0.19f);
+    const float head = sdSphere(p - pose.head, 0.16f);
+    float limbs[4];
+    for (int side = 0; side < 2; ++side) {
+        limbs[side] = std::min(sdCapsule(p, pose.shoulder[side], pose.elbow[side], armRadius),
+                               sdCapsule(p, pose.elbow[side], pose.hand[side], forearmRadius));
+        limbs[2 + side] = std::min(sdCapsule(p, pose.hipJoint[side], pose.knee[side], thighRadius),
+                                   sdCapsule(p, pose.knee[side], pose.foot[side], shinRadius));
+    }
+    if (part) {
+        float nearest = trunk;
+        *part = trunkPart;
+        if (head < nearest) nearest = head, *part = headPart;
+        for (int k = 0; k < 4; ++k)
+            if (limbs[k] < nearest) nearest = limbs[k], *part = leftArmPart + k;
+    }
+    float d = smoothMin(trunk, head, 0.05f);
+    for (float limb : limbs) d = smoothMin(d, limb, 0.04f);
+    return d;
+}
+
+// The camera of the dancer's clip, circling slowly, close enough that the figure fills
+// most of the frame's height, with room above the raised hand and below the feet.
+Ray dancerRay(float sx, float sy, float t) {
+    const float orbit = -0.35f + 0.5f * t;
+    const Vec3 eye{2.6f * std::sin(orbit), 1.2f, -2.6f * std::cos(orbit)};
+    return cameraRay(eye, {0, 1.12f, 0}, 2.0f, sx, sy);
+}
+
+}  // namespace
+
+// A dancer under a spotlight, dipping on every beat, arms pumping in turn, hips
+// swaying; the camera circles slowly.
 float shadeDancer(float sx, float sy, float t) {
-    const float a = tau * t;  // one full move per clip
-    const float bounce = 0.08f * std::fabs(std::sin(2 * a));
-    const float sway = 0.18f * std::sin(a);
-    const Vec3 hip{sway, 1.0f - bounce, 0};
-    const Vec3 chest = hip + Vec3{-0.5f * sway, 0.62f, 0.05f * std::sin(2 * a)};
-    const Vec3 head = chest + Vec3{-0.3f * sway, 0.33f, 0};
-    const float lift = std::sin(a);  // left arm up while the right goes down
-    const Vec3 leftShoulder = chest + Vec3{-0.22f, -0.03f, 0}, rightShoulder = chest + Vec3{0.22f, -0.03f, 0};
-    const Vec3 leftElbow = leftShoulder + Vec3{-0.18f - 0.1f * lift, -0.2f + 0.45f * lift, -0.05f};
-    const Vec3 leftHand = leftElbow + Vec3{-0.05f - 0.1f * lift, -0.15f + 0.5f * lift, -0.1f};
-    const Vec3 rightElbow = rightShoulder + Vec3{0.18f - 0.1f * lift, -0.05f - 0.4f * lift, -0.05f};
-    const Vec3 rightHand = rightElbow + Vec3{0.2f, 0.2f - 0.35f * lift, -0.1f};
-    const float kneeUp = std::max(0.0f, std::sin(2 * a + 0.6f));
-    const Vec3 leftFoot{-0.22f, 0.04f, 0.0f}, rightFoot{0.25f + 0.1f * sway, 0.04f + 0.25f * kneeUp, -0.1f * kneeUp};
-    const Vec3 leftKnee = (hip + Vec3{-0.12f, 0, 0} + leftFoot) * 0.5f + Vec3{0, 0, -0.12f - bounce};
-    const Vec3 rightKnee = (hip + Vec3{0.12f, 0, 0} + rightFoot) * 0.5f + Vec3{0.05f, 0.1f * kneeUp, -0.15f - 0.2f * kneeUp};
-    auto body = [&](Vec3 p) {
-        float d = sdCapsule(p, hip, chest, 0.15f);
-        d = smoothMin(d, sdSphere(p - head, 0.13f), 0.05f);
-        d = smoothMin(d, sdCapsule(p, leftShoulder, leftElbow, 0.07f), 0.04f);
-        d = std::min(d, sdCapsule(p, leftElbow, leftHand, 0.06f));
-        d = smoothMin(d, sdCapsule(p, rightShoulder, rightElbow, 0.07f), 0.04f);
-        d = std::min(d, sdCapsule(p, rightElbow, rightHand, 0.06f));
-        d = smoothMin(d, sdCapsule(p, hip + Vec3{-0.1f, 0, 0}, leftKnee, 0.08f), 0.05f);
-        d = std::min(d, sdCapsule(p, leftKnee, leftFoot, 0.065f));
-        d = smoothMin(d, sdCapsule(p, hip + Vec3{0.1f, 0, 0}, rightKnee, 0.08f), 0.05f);
-        d = std::min(d, sdCapsule(p, rightKnee, rightFoot, 0.065f));
-        return d;
-    };
+    const DancerPose pose = dancerPose(t);
+    auto body = [&](Vec3 p) { return dancerBody(pose, p); };
     auto scene = [&](Vec3 p) { return std::min(body(p), stage(p)); };
-    const float orbit = -0.3f + 0.4f * t;
-    // Framed with room above the raised hand (up to about 2.5 high) and below the
-    // feet at every frame.
-    const Vec3 eye{3.5f * std::sin(orbit), 1.25f, -3.5f * std::cos(orbit)};
-    const Ray ray = cameraRay(eye, {0, 1.32f, 0}, 2.2f, sx, sy);
-    const float hit = march(scene, ray, 14);
+    const Ray ray = dancerRay(sx, sy, t);
+    const float hit = march(scene, ray, 24, 128);
     const Vec3 toLight = normalize(Vec3{0.1f, 1.0f, -0.15f});
     float value = 0.12f;
     if (hit > 0) {
@@ -83,6 +125,17 @@ float shadeDancer(float sx, float sy, float t) {
         if (!isBody && p.z > 3.9f) value = 0.22f + 0.1f * std::exp(-(p.x * p.x * 0.15f + std::pow(p.y - 1.4f, 2.0f) * 0.2f));
     }
     return value + 0.03f * beamHaze(ray, hit, 0, 0, 0.9f);
+}
+
+int dancerPartAt(float sx, float sy, float t) {
+    const DancerPose pose = dancerPose(t);
+    auto scene = [&](Vec3 p) { return std::min(dancerBody(pose, p), stage(p)); };
+    const Ray ray = dancerRay(sx, sy, t);
+    const float hit = march(scene, ray, 24, 128);
+    if (hit < 0) return noPart;
+    const Vec3 p = ray.origin + ray.direction * hit;
+    int part = noPart;
+    return dancerBody(pose, p, &part) < 0.01f ? part : noPart;
 }
 
 // Three balls bouncing out of step on a glossy stage floor, shadows racing under them.
@@ -183,54 +236,96 @@ float shadeBlobs(float sx, float sy, float t) {
     return shadeSurface(scene, p, n, ray.direction, toLight, 0.35f, 70, 1.0f) + 0.6f * back;
 }
 
-// A cut crystal turning on a pedestal before a seamless studio backdrop. The backdrop
-// is a soft glow with no edge in it; the crystal's facets are each either a bright
-// flash of one of the studio lights or a dark mirror of the room, so the stone reads
-// as a clear, hard-edged shape against the mid-tone glow, and each facet flips as it
-// turns past a light.
-float shadeCrystal(float sx, float sy, float t) {
-    constexpr float centreY = 1.15f;  // the crystal's middle above the floor, world units
-    const float turn = tau * (0.3f * t + 0.05f);
-    auto crystal = [&](Vec3 p) {
-        const Vec3 q = rotateZ(rotateY(p - Vec3{0, centreY, 0}, turn), 0.12f);
-        // A quartz point: six sides, and six facets meeting in a point on top.
-        float d = -1e9f;
-        for (int k = 0; k < 6; ++k) {
-            const float a = tau * k / 6;
-            const Vec3 side{std::cos(a), 0, std::sin(a)};
-            d = std::max(d, dot(q, side) - 0.4f);
-            d = std::max(d, dot(q, normalize(side + Vec3{0, 0.6f, 0})) - 0.52f);
-        }
-        return std::max(d, -q.y - 0.7f) * 0.9f;
-    };
-    auto pedestal = [](Vec3 p) { return sdRoundBox(p - Vec3{0, 0.0f, 0}, {0.8f, 0.48f, 0.8f}, 0.05f); };
-    auto scene = [&](Vec3 p) { return std::min(crystal(p), pedestal(p)); };
+namespace {
+
+constexpr float crystalCentreY = 1.15f;  // the crystal's middle above the floor, world units
+constexpr int crystalSides = 6;          // six side facets, then six facets meeting on top
+
+float crystalTurn(float t) { return tau * (0.6f * t + 0.05f); }
+
+// The crystal's own frame of a world point at time t: turning about its axis,
+// tipped a little.
+Vec3 crystalLocal(Vec3 p, float t) {
+    return rotateZ(rotateY(p - Vec3{0, crystalCentreY, 0}, crystalTurn(t)), 0.12f);
+}
+
+// A quartz point: six sides, and six facets meeting in a point on top. Distance, and
+// the facet nearest (0-5 the sides, 6-11 the top facets, 12 the base).
+float crystalShape(Vec3 q, int* facet = nullptr) {
+    float d = -q.y - 0.7f;
+    int nearest = 2 * crystalSides;
+    for (int k = 0; k < crystalSides; ++k) {
+        const float a = tau * k / crystalSides;
+        const Vec3 side{std::cos(a), 0, std::sin(a)};
+        const float sideFacet = dot(q, side) - 0.4f;
+        const float topFacet = dot(q, normalize(side + Vec3{0, 0.6f, 0})) - 0.52f;
+        if (sideFacet > d) d = sideFacet, nearest = k;
+        if (topFacet > d) d = topFacet, nearest = crystalSides + k;
+    }
+    if (facet) *facet = nearest;
+    return d * 0.9f;
+}
+
+float crystalPedestal(Vec3 p) { return sdRoundBox(p, {0.8f, 0.48f, 0.8f}, 0.05f); }
+
+Vec3 crystalEye(float t) {
     const float orbit = 0.35f * t - 0.2f;
-    const Vec3 eye{2.8f * std::sin(orbit), 1.6f, -2.8f * std::cos(orbit)};
-    const Ray ray = cameraRay(eye, {0, 1.1f, 0}, 2.0f, sx, sy);
-    // The backdrop: a glow brightest above the stone, falling off smoothly to every
-    // side; a function of the view direction only, so there is no floor line.
+    return {2.3f * std::sin(orbit), 1.55f, -2.3f * std::cos(orbit)};
+}
+
+// The crystal's clip: the camera's ray and the first hit (-1: none).
+float crystalHit(float sx, float sy, float t, Ray* ray) {
+    auto scene = [&](Vec3 p) { return std::min(crystalShape(crystalLocal(p, t)), crystalPedestal(p)); };
+    *ray = cameraRay(crystalEye(t), {0, 1.1f, 0}, 2.0f, sx, sy);
+    return march(scene, *ray, 12, 140);
+}
+
+}  // namespace
+
+// A cut crystal turning on a pedestal in a dark studio. The stone glows from within,
+// well above the dim backdrop, so its outline reads all round; a softbox beside the
+// camera flashes on each facet in turn as it turns to face the lens, and the facets
+// mirror the studio's other lights dimly.
+float shadeCrystal(float sx, float sy, float t) {
+    auto scene = [&](Vec3 p) { return std::min(crystalShape(crystalLocal(p, t)), crystalPedestal(p)); };
+    Ray ray;
+    const float hit = crystalHit(sx, sy, t, &ray);
+    // The backdrop: a dim glow above the stone, darkest right round it.
     auto backdrop = [](Vec3 d) {
-        return 0.2f + 0.26f * std::exp(-(d.x * d.x * 2.5f + std::pow(d.y - 0.05f, 2.0f) * 6.0f));
+        return 0.28f + 0.28f * std::exp(-(d.x * d.x * 2.0f + std::pow(d.y - 0.1f, 2.0f) * 4.0f));
     };
-    const float hit = march(scene, ray, 12, 140);
     if (hit < 0) return backdrop(ray.direction);
     const Vec3 p = ray.origin + ray.direction * hit;
     const Vec3 n = surfaceNormal(scene, p);
-    if (pedestal(p) < 0.005f) {
-        // The pedestal: dark, with a lit top where the stone's shadow falls.
+    if (crystalPedestal(p) < 0.005f) {
+        // The pedestal: dark, its top dimly lit.
         const Vec3 toLight = normalize(Vec3{-0.4f, 1.0f, -0.5f});
-        return 0.06f + shadeSurface(scene, p, n, ray.direction, toLight, n.y > 0.5f ? 0.55f : 0.1f, 20, 0.3f);
+        return 0.2f + shadeSurface(scene, p, n, ray.direction, toLight, n.y > 0.5f ? 0.2f : 0.1f, 20, 0.1f);
     }
-    // The facets mirror the studio: three softboxes and the backdrop, dimmed.
+    // The facets mirror the studio: a softbox beside the camera, a little above it,
+    // flashes on a side as it faces the lens, another high above on a facet of the
+    // point; two dimmer lights to the sides.
     const Vec3 r = ray.direction - n * (2 * dot(ray.direction, n));
     auto box = [&](Vec3 at, float tightness) { return std::pow(clamp01(dot(r, normalize(at))), tightness); };
-    const float flash = 1.4f * box({-0.6f, 0.7f, -0.5f}, 5) + 1.1f * box({0.8f, 0.35f, -0.4f}, 6) +
-                        0.9f * box({0.1f, 0.9f, 0.6f}, 5) + 0.8f * box({-0.9f, -0.1f, 0.4f}, 6);
-    const float room = r.y > -0.2f ? 0.5f * backdrop(r) : 0.03f;  // the floor mirrors dark
-    // A bright rim where the facets turn away: the stone's outline against the glow.
-    const float rim = std::pow(1 - std::fabs(dot(n, ray.direction)), 4.0f);
-    return room + flash + 0.6f * rim;
+    const Vec3 key = normalize(crystalEye(t) - Vec3{0, crystalCentreY, 0}) + Vec3{0.25f, 0.35f, 0};
+    const Vec3 high = normalize(crystalEye(t) - Vec3{0, crystalCentreY, 0}) + Vec3{0.25f, 1.4f, 0};
+    const float flash = 1.4f * box(key, 5) + 1.4f * box(high, 8) + 0.2f * box({-0.9f, 0.4f, 0.3f}, 6) +
+                        0.2f * box({0.9f, 0.2f, 0.5f}, 6);
+    // The glow from within, brighter where the light runs through the stone lengthwise.
+    const float glow = 0.6f + 0.1f * clamp01(n.y + 0.3f);
+    // A bright rim where the facets turn away: the outline lit against the dark.
+    const float rim = std::pow(1 - std::fabs(dot(n, ray.direction)), 3.0f);
+    return glow + flash + 0.35f * rim;
+}
+
+int crystalFacetAt(float sx, float sy, float t) {
+    Ray ray;
+    const float hit = crystalHit(sx, sy, t, &ray);
+    if (hit < 0) return -1;
+    const Vec3 p = ray.origin + ray.direction * hit;
+    int facet = -1;
+    if (crystalPedestal(p) < 0.005f || crystalShape(crystalLocal(p, t), &facet) > 0.005f) return -1;
+    return facet;
 }
 
 // Piano keys going down and up in a running phrase, seen low along the keyboard

@@ -181,8 +181,9 @@ float shadeCymbal(float sx, float sy, float t) {
     return shadeSurface(scene, p, n, ray.direction, toLight, wood ? 0.6f : 0.15f, 40, wood ? 0.2f : 0.8f);
 }
 
-// A snare drum under a spotlight: the stick comes down twice, and each hit sends a
-// ripple across the head.
+// A snare drum under a spotlight in a dim room: the stick comes down twice, and each
+// hit flashes the head with light and dents it, a ripple running out from the dent;
+// the camera glides round the drum.
 float shadeDrum(float sx, float sy, float t) {
     auto stickHeight = [](float time) {
         // Hits at 0.25 and 0.75 of the clip: down fast, up slower.
@@ -190,40 +191,50 @@ float shadeDrum(float sx, float sy, float t) {
         return 0.05f + 0.9f * std::pow(std::sin(pi * phase), 2.0f) * (phase < 0.5f ? 1.0f : 0.8f);
     };
     const float since = std::fmod(t + 0.25f, 0.5f);  // time since the last hit
+    const float strike = std::exp(-since * 14.0f);    // 1 on a hit's frame, gone two frames on
     const float lift = stickHeight(t);
-    auto scene = [&](Vec3 p) {
-        const float r = length2(p.x, p.z);
-        const float ripple = r < 1.02f ? 0.015f * std::sin(r * 18.0f - since * 60.0f) *
-                                             std::exp(-since * 8.0f) * std::exp(-r * 0.8f)
-                                       : 0.0f;
-        const float drum = sdCylinder(Vec3{p.x, p.y - ripple + 0.35f, p.z}, 1.1f, 0.35f);
+    // The head under the stick: a dent where it is struck and a ripple running out.
+    auto headOffset = [&](float x, float z) {
+        const float r = length2(x, z);
+        if (r >= 1.02f) return 0.0f;
+        const float ripple = 0.015f * std::sin(r * 18.0f - since * 60.0f) * std::exp(-since * 8.0f) * std::exp(-r * 0.8f);
+        return ripple - 0.07f * strike * (1 - r * r);
+    };
+    auto shell = [&](Vec3 p) {
+        const float drum = sdCylinder(Vec3{p.x, p.y - headOffset(p.x, p.z) + 0.35f, p.z}, 1.1f, 0.35f);
         const float hoop = sdTorus(p - Vec3{0, 0.01f, 0}, 1.1f, 0.04f);
+        const float stand = sdCapsule(p, {0, -0.7f, 0}, {0, -1.6f, 0}, 0.05f);
+        return std::min({drum, hoop, stand, floorPlane(p, -1.6f)});
+    };
+    auto scene = [&](Vec3 p) {
         const Vec3 tip{0.2f, 0.04f + lift, -0.1f};
         const float stick = sdCapsule(p, tip, tip + normalize(Vec3{1.0f, 0.35f + lift * 0.5f, -0.7f}) * 2.2f, 0.06f);
-        const float stand = sdCapsule(p, {0, -0.7f, 0}, {0, -1.6f, 0}, 0.05f);
-        return std::min({drum, hoop, stick, stand, floorPlane(p, -1.6f)});
+        return std::min(shell(p), stick);
     };
-    const Vec3 eye{-1.3f + 0.5f * t, 1.4f, -2.6f};
-    const Ray ray = cameraRay(eye, {0.35f, -0.15f, 0}, 2.1f, sx, sy);
+    const float orbit = -0.7f + 1.3f * t;
+    const Vec3 eye{2.9f * std::sin(orbit), 1.4f, -2.9f * std::cos(orbit)};
+    const Ray ray = cameraRay(eye, {0.3f, -0.2f, 0}, 2.1f, sx, sy);
     const float hit = march(scene, ray, 14);
-    const float backdrop = 0.03f;
+    // The room: a dim wall with a glow high behind the drum, so the shell stands out.
+    const float backdrop = 0.25f + 0.15f * std::exp(-(sx * sx * 0.3f + (sy - 0.6f) * (sy - 0.6f) * 1.0f));
     if (hit < 0) return backdrop;
     const Vec3 p = ray.origin + ray.direction * hit;
     const Vec3 n = surfaceNormal(scene, p);
     const Vec3 toLight = normalize(Vec3{0.3f, 1.0f, -0.35f});
     float albedo = 0.55f;
-    const bool onHead = std::fabs(p.y) < 0.03f && length2(p.x, p.z) < 1.05f;
+    const bool onHead = std::fabs(p.y) < 0.1f && length2(p.x, p.z) < 1.05f && n.y > 0.7f;
     if (onHead) albedo = 0.5f;  // the white head
     else if (p.y < -0.02f && p.y > -0.7f) albedo = 0.3f + 0.25f * (std::sin(std::atan2(p.z, p.x) * 10) > 0);
-    if (p.y < -1.59f) albedo = 0.3f;
+    if (p.y < -1.59f) albedo = 0.45f;
     // The spotlight's pool: bright in the middle, falling off outside.
-    const float pool = std::exp(-0.2f * (p.x * p.x + p.z * p.z));
+    const float pool = std::exp(-0.12f * (p.x * p.x + p.z * p.z));
     // A second lamp behind and to the right picks out the shell and the stick.
     const float rimLight = 0.5f * std::max(0.0f, dot(n, normalize(Vec3{0.9f, 0.3f, 0.8f})));
-    const float lit = shadeSurface(scene, p, n, ray.direction, toLight, albedo * (0.3f + pool), onHead ? 60.0f : 30.0f,
-                                   onHead ? 0.8f : 0.45f) +
-                      rimLight * albedo;
-    return mix(backdrop, lit, fogKeep(hit, 0.05f));
+    // The head is shaded without the stick, whose thin shadow would read as a crack.
+    const float lit = onHead ? shadeSurface(shell, p, n, ray.direction, toLight, albedo * (0.3f + pool), 60.0f, 0.8f) +
+                                   0.9f * strike * (1 - 0.5f * length2(p.x, p.z))
+                             : shadeSurface(scene, p, n, ray.direction, toLight, albedo * (0.3f + pool), 30.0f, 0.45f);
+    return mix(backdrop, lit + rimLight * albedo, fogKeep(hit, 0.05f));
 }
 
 }  // namespace plk::gen

@@ -23,9 +23,11 @@ float shadeWaves(float sx, float sy, float t) {
     const Vec3 eye{0, 1.1f + 0.15f * std::sin(tau * t), -2.0f + 0.8f * t};
     const Ray ray = cameraRay(eye, eye + Vec3{0, -0.12f, 1}, 1.7f, sx, sy);
     const Vec3 toSun = normalize(Vec3{0.25f, 0.12f, 1});
-    auto skyAt = [&](Vec3 d) {
-        const float sun = std::pow(clamp01(dot(d, toSun)), 400.0f) * 0.8f +
-                          std::pow(clamp01(dot(d, toSun)), 10.0f) * 0.45f;
+    // The sky; the water mirrors it with the sun's glow softened (`sunGlow`), so a big
+    // wave turning towards the sun lights up gently and the sparks stay the brightest.
+    auto skyAt = [&](Vec3 d, float sunGlow = 1.0f) {
+        const float sun = std::pow(clamp01(dot(d, toSun)), 400.0f) * 0.8f * sunGlow +
+                          std::pow(clamp01(dot(d, toSun)), 10.0f) * 0.45f * sunGlow;
         return 0.3f + 0.35f * std::exp(-std::max(d.y, 0.0f) * 5.0f) - 0.2f * clamp01(d.y * 3) + sun;
     };
     // March the height field with a bisection at the end.
@@ -58,11 +60,16 @@ float shadeWaves(float sx, float sy, float t) {
                      0.04f * std::cos(19.0f * p.x + 11.0f * p.z + 10.0f * seconds);
     const Vec3 n = normalize(Vec3{-hx / (2 * e) + rx, 1, -hz / (2 * e) + rz});
     const Vec3 r = ray.direction - n * (2 * dot(ray.direction, n));
-    const float fresnel = 0.05f + 0.95f * std::pow(1 - clamp01(dot(n, -ray.direction)), 5.0f);
-    const float body = 0.06f + 0.08f * clamp01(dot(n, toSun));
+    const float fresnel = 0.12f + 0.88f * std::pow(1 - clamp01(dot(n, -ray.direction)), 5.0f);
+    // The water's body takes the evening sky's light on the slopes that face up, so the
+    // rolling foreground keeps its shape instead of sinking into one dark mass.
+    const float body = 0.26f + 0.26f * clamp01(dot(n, toSun) * 3.0f + 0.4f);
     const float crest = smoothstep(0.22f, 0.38f, p.y) * 0.35f;  // foam on the tops
-    const float glitter = std::pow(clamp01(dot(r, toSun)), 80.0f) * 2.5f;  // the sun's path on the water
-    const float water = mix(body, skyAt(Vec3{r.x, std::fabs(r.y), r.z}), fresnel) + crest + glitter;
+    // The sun's path on the water: sparks where the finest ripples tilt just right,
+    // a tight lobe so each one stays a point of light, however a big wave turns.
+    const float spark = 0.5f + 0.5f * std::sin(41.0f * p.x + 3.0f * seconds) * std::sin(37.0f * p.z - 5.0f * seconds);
+    const float glitter = std::pow(clamp01(dot(r, toSun)), 250.0f) * 9.0f * smoothstep(0.8f, 0.95f, spark);
+    const float water = mix(body, skyAt(Vec3{r.x, std::fabs(r.y), r.z}, 0.3f), fresnel) + crest + glitter;
     const float keep = fogKeep(s, 0.035f);
     return water * keep + (1 - keep) * skyAt(Vec3{ray.direction.x, 0.0f, ray.direction.z});
 }
@@ -76,7 +83,9 @@ float shadeHills(float sx, float sy, float t) {
         const float ridge = 1 - std::fabs(2 * n - 1);
         return 2.6f * ridge * ridge - 1.1f + 0.3f * std::sin(x * 0.3f) * std::sin(z * 0.21f);
     };
-    const Vec3 eye{0.6f * std::sin(tau * t * 0.3f), 1.05f, t * 3.0f};
+    // The flight runs down a long valley: the ridges stay ahead on the horizon and no
+    // near slope rises to fill the frame with its dark, back-lit side.
+    const Vec3 eye{0.6f * std::sin(tau * t * 0.5f), 1.15f, t * 4.0f - 5.0f};
     const Vec3 toSun = normalize(Vec3{-0.2f, 0.1f, 1});
     const Ray ray = cameraRay(eye, eye + Vec3{-0.1f, -0.08f, 1}, 1.7f, sx, sy, 0.06f * std::sin(tau * t));
     auto skyAt = [&](Vec3 d) {
@@ -101,10 +110,11 @@ float shadeHills(float sx, float sy, float t) {
     const float e = 0.05f;
     const Vec3 n = normalize(Vec3{ground(p.x - e, p.z) - ground(p.x + e, p.z), 2 * e,
                                   ground(p.x, p.z - e) - ground(p.x, p.z + e)});
-    // Back-lit slopes: only the sun-facing rims catch light.
-    const float light = 0.04f + 0.5f * std::pow(clamp01(dot(n, toSun)), 2.0f) + 0.08f * clamp01(n.y);
+    // Back-lit slopes: the sun-facing rims catch its light, and the dusk sky above
+    // lights the tops softly, so the near slopes keep their shape to the end.
+    const float light = 0.06f + 0.5f * std::pow(clamp01(dot(n, toSun)), 2.0f) + 0.2f * clamp01(n.y) * clamp01(n.y);
     // Haze thickens with distance and settles in the valleys, so ridge stands behind ridge.
-    const float haze = 1 - fogKeep(s, 0.11f) * (0.6f + 0.4f * clamp01(p.y + 0.6f));
+    const float haze = 1 - fogKeep(s, 0.075f) * (0.6f + 0.4f * clamp01(p.y + 0.6f));
     return mix(light, skyAt(Vec3{ray.direction.x, 0.02f, ray.direction.z}) * 0.9f, clamp01(haze));
 }
 

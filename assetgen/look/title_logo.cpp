@@ -1,7 +1,9 @@
-// The title: "PLINK" over "AROO" in heavy rounded strokes, white with a dark edge and
-// a drop shadow, smoothed with the greys between. It is shown at twice its size
-// through the dither, where white turns amber, the edge dark grey and the smoothing
-// violet and magenta.
+// The title: "PLINK" over "AROO" in heavy rounded strokes, white on a dark plate (an
+// edge and a drop shadow), smoothed with the greys between. It is shown at twice its
+// size through the dither, where white turns amber and the plate a deep violet that
+// the cloud's dark sky and bright billows behind it never show, so the whole plate
+// reads against them. The top rows stay empty: the lettering keeps its distance from
+// the prompt scrolling along the screen's top line.
 #include <cmath>
 #include <vector>
 
@@ -12,14 +14,16 @@ namespace plk::gen {
 namespace {
 
 constexpr int logoWidth = 108, logoHeight = 47;  // pixels
-constexpr float strokeRadius = 2.9f;             // half the stroke width, pixels
+constexpr float strokeRadius = 2.9f;             // half the stroke width, design units
 constexpr float edgeWidth = 2.1f;                // dark outline around the letters, pixels
 constexpr float shadowX = 1.0f, shadowY = 1.6f;  // offset of the drop shadow, pixels
 constexpr int subsamples = 6;                    // per pixel on a side
-constexpr float letterHeight = 20.0f;            // cap height, pixels
+constexpr float letterHeight = 20.0f;            // cap height, design units
 constexpr int fillGrey = 15;                     // grey 240: the letters
 constexpr int shadeGrey = 12;                    // grey 192: the letters' lower edge
-constexpr int edgeGrey = 2;                      // grey 32: the outline
+constexpr int edgeGrey = 5;                      // grey 80: the plate, a dither level the sky lacks
+constexpr float letterScale = 0.875f;            // pixels per unit of the letters' design
+constexpr float letterTop = 4.1875f;             // pixel row of the design's row 0: rows 0-2 stay black
 constexpr float backingClosing = 3.5f;           // notches narrower than twice this are filled, pixels
 
 struct Segment {
@@ -86,12 +90,12 @@ struct Placed {
 };
 
 std::vector<Placed> layOut() {
-    constexpr float gap = 1.5f;  // between letters, pixels
+    constexpr float gap = 1.5f;  // between letters, design units
     std::vector<Placed> placed;
     auto line = [&](const char* text, float y, float indent) {
         float width = 0;
         for (const char* c = text; *c; ++c) width += letterShape(*c).width + (c[1] ? gap : 0);
-        float x = (logoWidth - width) / 2 + indent;
+        float x = (logoWidth / letterScale - width) / 2 + indent;
         for (const char* c = text; *c; ++c) {
             placed.push_back({letterShape(*c), x, y});
             x += letterShape(*c).width + gap;
@@ -102,10 +106,13 @@ std::vector<Placed> layOut() {
     return placed;
 }
 
+// Distance in pixels from pixel point (x, y) to the lettering, laid out in design
+// units across logoWidth / letterScale and scaled down to fit.
 float logoDistance(const std::vector<Placed>& placed, float x, float y) {
+    const float dx = x / letterScale, dy = (y - letterTop) / letterScale;
     float d = 1e9f;
-    for (const Placed& p : placed) d = std::min(d, letterDistance(p.letter, x - p.x, y - p.y));
-    return d;
+    for (const Placed& p : placed) d = std::min(d, letterDistance(p.letter, dx - p.x, dy - p.y));
+    return d * letterScale;
 }
 
 // Fills the notches of the dark backing where the two lines of lettering nearly meet:
@@ -136,6 +143,20 @@ void closeBacking(PngPicture& logo) {
             const std::size_t i = std::size_t(y) * logoWidth + x;
             if (!covered[i] && !within(grown, x, y, false)) logo.pixels[i] = edgeGrey;
         }
+    // Pixels the edge only partly covers stand darker than the plate; inside the plate
+    // (nothing black beside them) they would be specks, so they take its grey.
+    auto black = [&](int x, int y) {
+        return x < 0 || y < 0 || x >= logoWidth || y >= logoHeight || logo.pixels[std::size_t(y) * logoWidth + x] == 0;
+    };
+    std::vector<std::size_t> specks;
+    for (int y = 0; y < logoHeight; ++y)
+        for (int x = 0; x < logoWidth; ++x) {
+            const std::size_t i = std::size_t(y) * logoWidth + x;
+            if (logo.pixels[i] != 0 && logo.pixels[i] < edgeGrey && !black(x - 1, y) && !black(x + 1, y) &&
+                !black(x, y - 1) && !black(x, y + 1))
+                specks.push_back(i);
+        }
+    for (std::size_t i : specks) logo.pixels[i] = edgeGrey;
 }
 
 }  // namespace

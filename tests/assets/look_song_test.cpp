@@ -184,5 +184,115 @@ TEST_F(SongThroughTheDither, TheSpeakerConePumps) {
     EXPECT_GE(typical, minimumConeMotion) << "the cone hardly moves";
 }
 
+// The clips that sank into the dark keep their light in every frame: the share of the
+// frame (or of its foreground) the dither paints as darkest grey stays under a bound.
+// The hills are measured as flat darkest grey; the drum, whose room is dark, by every
+// darkest pixel, flat or in a pattern.
+struct DarkBound {
+    const char* clip;
+    int row;
+    int firstShownRow;  // the part measured: shown rows from here to the bottom
+    bool everyDarkPixel;
+    double maximum;
+};
+constexpr DarkBound darkBounds[] = {
+    {"hills", 1, 0, false, 0.35},
+    {"sea's foreground, under the horizon", 4, 56, false, 0.35},
+    {"drum", 15, 0, true, 0.45},
+};
+
+TEST_F(SongThroughTheDither, TheDarkClipsKeepTheirLightInEveryFrame) {
+    for (const DarkBound& bound : darkBounds) {
+        double worst = 0;
+        int worstFrame = 0;
+        for (int f = bound.row * framesPerRow; f < (bound.row + 1) * framesPerRow; ++f) {
+            const Shown& pixels = bound.everyDarkPixel ? (*shown)[f] : (*resampled)[f];
+            int dark = 0;
+            for (int i = bound.firstShownRow * shownWidth; i < shownPixels; ++i)
+                dark += bound.everyDarkPixel ? pixels[i] == darkest : flatDark(pixels[i]);
+            const double share = double(dark) / (shownPixels - bound.firstShownRow * shownWidth);
+            if (share > worst) worst = share, worstFrame = f;
+        }
+        std::printf("%s: at most %.1f%% darkest (frame %d)\n", bound.clip, 100 * worst, worstFrame);
+        EXPECT_LE(worst, bound.maximum) << bound.clip << ": frame " << worstFrame << " is too dark";
+    }
+}
+
+// The sun's path on the sea glitters in points of light: amber sparks in the
+// foreground of most frames, none of them grown into a blotch.
+TEST_F(SongThroughTheDither, TheSeaGlintsStayPointsOfLight) {
+    constexpr int seaRow = 4, foreground = 56;
+    constexpr int largestGlint = 40;  // pixels as shown: a spark about 6 x 6
+    const Colour amber = DitherFilter(0, 0, rgb(240, 240, 240), 0) & 0xFFFFFFu;
+    int framesWithGlints = 0, largest = 0, largestFrame = 0;
+    for (int f = seaRow * framesPerRow; f < (seaRow + 1) * framesPerRow; ++f) {
+        const Shown& pixels = (*shown)[f];
+        std::vector<bool> seen(shownPixels, false);
+        int glints = 0;
+        for (int start = foreground * shownWidth; start < shownPixels; ++start) {
+            if (seen[start] || pixels[start] != amber) continue;
+            // The 8-connected patch of amber around this pixel.
+            int size = 0;
+            std::vector<int> open{start};
+            seen[start] = true;
+            while (!open.empty()) {
+                const int at = open.back();
+                open.pop_back();
+                ++size;
+                const int x = at % shownWidth, y = at / shownWidth;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || nx >= shownWidth || ny < foreground || ny >= shownHeight) continue;
+                        const int next = ny * shownWidth + nx;
+                        if (!seen[next] && pixels[next] == amber) seen[next] = true, open.push_back(next);
+                    }
+            }
+            ++glints;
+            if (size > largest) largest = size, largestFrame = f;
+        }
+        framesWithGlints += glints > 0;
+    }
+    std::printf("sea: glints in %d of %d frames, the largest %d pixels (frame %d)\n", framesWithGlints, framesPerRow,
+                largest, largestFrame);
+    EXPECT_GE(framesWithGlints, framesPerRow / 2) << "the sun's path has no sparks";
+    EXPECT_LE(largest, largestGlint) << "frame " << largestFrame << " has a blotch of amber";
+}
+
+// The drum answers its stick: on the frames where the stick strikes (a quarter and
+// three quarters into the clip) the head flashes amber, far more of it than on the
+// frame before, and the flash has died down by the frames between the strikes.
+TEST_F(SongThroughTheDither, TheDrumHeadFlashesOnEachStrike) {
+    constexpr int drumRow = 15;
+    constexpr int strikes[] = {4, 12}, between[] = {0, 8};
+    constexpr double leastFlash = 0.05;  // of the shown frame
+    const Colour amber = DitherFilter(0, 0, rgb(240, 240, 240), 0) & 0xFFFFFFu;
+    auto amberShare = [&](int frame) {
+        const Shown& f = (*shown)[drumRow * framesPerRow + frame];
+        return double(std::count(f.begin(), f.end(), amber)) / shownPixels;
+    };
+    for (int strike : strikes) {
+        std::printf("drum: %.1f%% amber on strike frame %d, %.1f%% the frame before\n", 100 * amberShare(strike),
+                    strike, 100 * amberShare(strike - 1));
+        EXPECT_GE(amberShare(strike), leastFlash) << "no flash on frame " << strike;
+        EXPECT_GE(amberShare(strike), 2 * amberShare(strike - 1)) << "frame " << strike << " is lit before the strike";
+    }
+    for (int quiet : between) EXPECT_LT(amberShare(quiet), leastFlash) << "frame " << quiet << " still flashes";
+}
+
+// The drum moves like the rest: its typical step moves at least three fifths of the
+// share of the picture that the median clip's does.
+TEST_F(SongThroughTheDither, TheDrumMovesLikeTheOtherClips) {
+    constexpr int drumRow = 15;
+    std::vector<double> typical;
+    for (int row = 0; row < rows; ++row)
+        typical.push_back(typicalStep(row, [](int f) { return movedShare((*resampled)[f], (*resampled)[f + 1]); }));
+    const double drum = typical[drumRow];
+    std::sort(typical.begin(), typical.end());
+    const double median = typical[typical.size() / 2];
+    std::printf("drum: %.1f%% of the picture moves a step, the median clip %.1f%%\n", 100 * drum, 100 * median);
+    EXPECT_GE(drum, 0.6 * median) << "the drum moves " << 100 * drum << "% a step, the median clip " << 100 * median << "%";
+}
+
 }  // namespace
 }  // namespace plk::test
