@@ -13,10 +13,12 @@ namespace plk::gen {
 namespace {
 
 constexpr double kickLength = 0.45;   // seconds rendered per kick
-constexpr double kickLowHz = 48.0;    // where the sweep settles
-constexpr double kickSweepHz = 130.0; // how far above it the sweep starts
+constexpr double kickLowHz = 57.0;    // where the sweep settles: over the bass's lowest roots
+constexpr double kickSweepHz = 120.0; // how far above it the sweep starts
 constexpr double kickSweepTau = 0.035;  // seconds
-constexpr double kickBodyTau = 0.22;    // seconds
+constexpr double kickBodyTau = 0.15;    // seconds: a tight thump rather than a boom
+constexpr double kickKnockLevel = 0.45; // the body's second partial, the knock of the beater
+constexpr double kickKnockTau = 0.06;   // seconds
 
 int framesOf(double seconds) { return static_cast<int>(seconds * sampleRate); }
 
@@ -39,11 +41,12 @@ void addKick(std::vector<float>& out, int start, float velocity) {
     eachFrame(out, start, kickLength, [&](int, double t) {
         const double hz = kickLowHz + kickSweepHz * std::exp(-t / kickSweepTau);
         // The sine starts from zero, so the hit rises at once without a step.
-        const double body = std::sin(twoPi * phase);
+        const double body = std::sin(twoPi * phase) * decayLevel(t, kickBodyTau) +
+                            kickKnockLevel * std::sin(2.0 * twoPi * phase) * decayLevel(t, kickKnockTau);
         phase = advancePhase(phase, hz / sampleRate);
         const double click = biquadStep(clickTone, noiseSample(noise)) * decayLevel(t, 0.004);
         const double tail = t > kickLength - 0.03 ? (kickLength - t) / 0.03 : 1.0;
-        const double v = std::tanh(2.2 * body * decayLevel(t, kickBodyTau)) * tail + 0.6 * click;
+        const double v = std::tanh(2.2 * body) * tail + 0.6 * click;
         return velocity * 0.5 * v;
     });
 }
@@ -55,7 +58,7 @@ void addSnare(std::vector<float>& out, int start, float velocity) {
     Biquad air = highPass(5000.0, 0.7);
     eachFrame(out, start, 0.35, [&](int, double t) {
         const double tone = 0.55 * std::sin(twoPi * p1) + 0.3 * std::sin(twoPi * p2);
-        p1 = advancePhase(p1, 190.0 / sampleRate);
+        p1 = advancePhase(p1, 172.0 / sampleRate);
         p2 = advancePhase(p2, 330.0 / sampleRate);
         const double n = noiseSample(noise);
         // A clap's three quick claps inside the first 25 ms, then the snare's rattle.

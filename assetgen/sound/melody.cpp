@@ -22,6 +22,7 @@ constexpr double leadTau = 0.045;       // seconds: the pluck's decay
 constexpr double leadHold = 0.012;      // seconds the strike rings at full level before it decays
 constexpr double brightTau = 0.025;     // seconds: the fall of the FM index
 constexpr double modRatio = 2.0;        // modulator over carrier frequency
+constexpr double octavePartial = 0.35;  // level of the partial an octave over the note
 constexpr double noteSeconds = 0.3;     // rendered length of a note
 constexpr double highPassHz = 200.0;    // keeps the lead well above the 150 Hz the two mixes share
 constexpr float reverbWet = 0.04f;      // the lead's room: a little air, no echo
@@ -39,13 +40,16 @@ void addLeadNote(std::vector<float>& out, int start, int pitch, double level) {
         const double fm = std::sin(twoPi * carrier + index * m);
         // A short high partial on top gives the strike its ping.
         const double ping = 0.18 * std::sin(twoPi * tine) * decayLevel(t, 0.012);
+        // The octave partial: the FM pair gives odd harmonics only, and this even one
+        // puts the lead's presence between 1 and 2.5 kHz.
+        const double octave = octavePartial * std::sin(2.0 * twoPi * carrier);
         carrier = advancePhase(carrier, dt);
         modulator = advancePhase(modulator, modRatio * dt);
         tine = advancePhase(tine, 4.0 * dt);
         const double attack = t < 0.0015 ? t / 0.0015 : 1.0;
         const double tail = t > noteSeconds - 0.02 ? (noteSeconds - t) / 0.02 : 1.0;
         const double ring = decayLevel(std::max(0.0, t - leadHold), leadTau);
-        out[start + i] += static_cast<float>(level * (fm + ping) * ring * attack * tail);
+        out[start + i] += static_cast<float>(level * (fm + ping + octave) * ring * attack * tail);
     }
 }
 
