@@ -46,7 +46,7 @@ int intervalOf(char c) {
 }
 
 void addBassNote(std::vector<float>& out, int start, double seconds, int pitch, double velocity) {
-    const Adsr env{0.006, 0.35, 0.7, 0.05};
+    const Adsr env{0.006, 0.35, 0.85, 0.05};
     const double dt = noteHz(pitch) / sampleRate;
     const int frames = static_cast<int>((seconds + 0.3) * sampleRate);
     double phase = 0.0;

@@ -13,10 +13,11 @@ namespace plk::gen {
 namespace {
 
 constexpr double kickLength = 0.45;   // seconds rendered per kick
+constexpr double kickLevel = 0.45;
 constexpr double kickLowHz = 57.0;    // where the sweep settles: over the bass's lowest roots
 constexpr double kickSweepHz = 120.0; // how far above it the sweep starts
 constexpr double kickSweepTau = 0.035;  // seconds
-constexpr double kickBodyTau = 0.15;    // seconds: a tight thump rather than a boom
+constexpr double kickBodyTau = 0.2;     // seconds: a tight thump rather than a boom
 constexpr double kickKnockLevel = 0.45; // the body's second partial, the knock of the beater
 constexpr double kickKnockTau = 0.06;   // seconds
 
@@ -47,7 +48,7 @@ void addKick(std::vector<float>& out, int start, float velocity) {
         const double click = biquadStep(clickTone, noiseSample(noise)) * decayLevel(t, 0.004);
         const double tail = t > kickLength - 0.03 ? (kickLength - t) / 0.03 : 1.0;
         const double v = std::tanh(2.2 * body) * tail + 0.6 * click;
-        return velocity * 0.5 * v;
+        return velocity * kickLevel * v;
     });
 }
 

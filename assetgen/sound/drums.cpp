@@ -30,6 +30,8 @@ constexpr DrumPattern patterns[] = {
     {DrumStyle::Sync,   "X..x..x...x..x..", "....X.......X...", "XxxXxxXxXxxXxxoX", "..........g....."},
     {DrumStyle::Half,   "X.........x.....", "............X...", "X.x.X.x.X.x.X.o.", "....x..........."},
     {DrumStyle::Light,  "................", "................", "..x...x...x...x.", "....x.......x..."},
+    {DrumStyle::Drive,  "X..x..x...x..x.x", "....X..g....X.gX", "XxoxXxoxXxoxXxox", "..g.......g....."},
+    {DrumStyle::Surge,  "X..x......x..x..", "....X...g...X..g", "XxoxXxxxXxoxXxxx", "..........g....."},
     {DrumStyle::Finale, "X...............", "................", "................", "................"},
 };
 

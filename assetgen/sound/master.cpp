@@ -20,13 +20,13 @@ namespace {
 // presence band lifted.
 constexpr double lowCutHz = 57.0;        // centre of the 40-80 Hz cut
 constexpr double lowCutQ = 0.7;
-constexpr double lowCutDb = -1.5;
+constexpr double lowCutDb = -2.5;
 constexpr double warmthHz = 150.0;        // the bass's harmonics and the kick's body
 constexpr double warmthQ = 1.4;
 constexpr double warmthDb = 2.5;
 constexpr double biteHz = 1700.0;         // the pad's and the lead's bite, which the
 constexpr double biteQ = 1.2;             // wider presence lift alone leaves too thin
-constexpr double biteDb = 2.5;
+constexpr double biteDb = 3.5;
 constexpr double presenceHz = 2550.0;    // centre of the 1.3-5 kHz lift
 constexpr double presenceQ = 0.7;
 constexpr double presenceDb = 3.0;

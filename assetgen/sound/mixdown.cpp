@@ -34,6 +34,7 @@ constexpr double padCarveHz = 1000.0;  // centre of the dip in the pad under the
 constexpr double padCarveQ = 0.7;
 constexpr double padCarveDb = -3.0;
 constexpr double breakLevelDb = -2.0;      // the breaks against the verses and hooks
+constexpr double finaleLevelDb = 3.0;      // the final hooks against the verses, so the song builds
 constexpr double sectionGlideSeconds = 0.1;
 constexpr double sharedRelease = 0.08;  // seconds
 
@@ -77,17 +78,20 @@ std::vector<float> kickDucking(const std::vector<int>& kicks) {
     return gain;
 }
 
-// The level of the backing through the song: the breaks (bars of a light or half-time
-// kit and no melody) sit a little lower than the verses and hooks, so the sections
-// still rise and fall after the master evens the song out. Each change glides over
+// The level of the music through the song: the breaks (bars of a light or half-time
+// kit and no melody) sit a little lower than the verses and hooks, and the final hooks
+// (the driving kit) a little higher, so the sections still rise and fall after the
+// master evens the song out. Each change glides over
 // the last moment of the bar before it, so every bar starts at its own level.
 std::vector<float> sectionLevels() {
     std::vector<float> level(songFrames, 1.0f);
     const float breakGain = static_cast<float>(std::pow(10.0, breakLevelDb / 20.0));
+    const float finaleGain = static_cast<float>(std::pow(10.0, finaleLevelDb / 20.0));
     auto targetOf = [&](int bar) {
         const ScoreBar& score = scoreBars()[bar];
         const bool light = score.drums == DrumStyle::Half || score.drums == DrumStyle::Light;
-        return light && score.melody[0] == '\0' ? breakGain : 1.0f;
+        if (light && score.melody[0] == '\0') return breakGain;
+        return score.drums == DrumStyle::Drive || score.drums == DrumStyle::Surge ? finaleGain : 1.0f;
     };
     const int glide = static_cast<int>(sectionGlideSeconds * sampleRate);
     const int barFrames = stepsPerBar * stepFrames;
@@ -125,9 +129,13 @@ SongRender renderSong() {
     }
     addReverb(send, song.shared, roomFeedback, roomDamping, roomWet);
     const std::vector<float> sections = sectionLevels();
-    for (int i = 0; i < songFrames; ++i) song.shared[i] *= sections[i];
     melodyThread.join();
     song.melody = std::move(melody);
+    // Both parts alike, so the alternate mix stays the main mix less the melody.
+    for (int i = 0; i < songFrames; ++i) {
+        song.shared[i] *= sections[i];
+        song.melody[i] *= sections[i];
+    }
     fadeStart(song.shared);
     fadeStart(song.melody);
     fadeEnd(song.shared);

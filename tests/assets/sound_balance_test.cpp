@@ -27,6 +27,16 @@ protected:
     static void SetUpTestSuite() {
         DecodedSong::SetUpTestSuite();
         spectrum_ = new std::vector<double>(plk::test::meanPowerSpectrum(*main_));
+        // The whole balance at a glance, beside the checks below.
+        std::string line;
+        for (double b : {31.5, 40.0, 50.0, 63.0, 80.0, 100.0, 125.0, 160.0, 200.0, 250.0, 315.0, 400.0, 500.0, 630.0,
+                         800.0, 1000.0, 1250.0, 1600.0, 2000.0, 2500.0, 3150.0, 4000.0, 5000.0, 6300.0, 8000.0,
+                         10000.0, 12500.0, 16000.0}) {
+            char cell[40];
+            std::snprintf(cell, sizeof cell, " %g:%.1f", b, band(b));
+            line += cell;
+        }
+        std::printf("third-octave bands of the main mix (dB):%s\n", line.c_str());
     }
     static void TearDownTestSuite() {
         delete spectrum_;
@@ -37,7 +47,7 @@ protected:
     inline static std::vector<double>* spectrum_ = nullptr;
 };
 
-// A band measured against the mean level of the bands it is compared with.
+// Bands held within a few dB of each of the bands they are compared with.
 struct BandCase {
     const char* name;
     std::vector<double> bands;       // nominal centres of the bands under test
@@ -72,17 +82,33 @@ INSTANTIATE_TEST_SUITE_P(
         BandCase{"PresenceFillsFrom1250To2000Hz", {1250.0, 1600.0, 2000.0}, {1000.0, 2500.0}, 3.0, 3.0}),
     [](const ::testing::TestParamInfo<BandCase>& info) { return std::string(info.param.name); });
 
-TEST_F(SongBalance, PrintsTheSpectrum) {
-    // Not a check: the whole balance at a glance beside the checks above.
+// The short-term loudness of each bar of the main mix: a three-second window centred
+// on the bar, as the loudness picture reads it.
+std::vector<double> barLoudness(const std::vector<float>& mix) {
+    const std::vector<double> weighted = plk::gen::kWeighted(mix, 44100.0);
+    const long window = static_cast<long>(plk::gen::shortTermSeconds * 44100.0);
+    std::vector<double> bars;
+    for (long from = 0; from + barFrames <= static_cast<long>(mix.size()); from += barFrames) {
+        const long middle = from + barFrames / 2;
+        bars.push_back(plk::gen::spanLoudness(weighted, middle - window / 2, middle + window / 2));
+    }
+    return bars;
+}
+
+TEST_F(SongBalance, TheLastSectionStandsOverTheFirstVerse) {
+    const std::vector<double> bars = barLoudness(*main_);
+    ASSERT_EQ(bars.size(), 46u);
+    const double verse = *std::max_element(bars.begin() + 8, bars.begin() + 12);
+    const double finale = *std::max_element(bars.begin() + 36, bars.begin() + 44);
     std::string line;
-    for (double b : {31.5, 40.0, 50.0, 63.0, 80.0, 100.0, 125.0, 160.0, 200.0, 250.0, 315.0, 400.0, 500.0, 630.0,
-                     800.0, 1000.0, 1250.0, 1600.0, 2000.0, 2500.0, 3150.0, 4000.0, 5000.0, 6300.0, 8000.0,
-                     10000.0, 12500.0, 16000.0}) {
-        char cell[32];
-        std::snprintf(cell, sizeof cell, " %g:%.1f", b, band(b));
+    for (std::size_t b = 0; b < bars.size(); ++b) {
+        char cell[40];
+        std::snprintf(cell, sizeof cell, " %zu:%.1f", b, bars[b]);
         line += cell;
     }
-    std::printf("third-octave bands (dB):%s\n", line.c_str());
+    std::printf("short-term loudness by bar (LUFS):%s\n", line.c_str());
+    std::printf("loudest bar: first verse (8-11) %.2f LUFS, last section (36-43) %.2f LUFS\n", verse, finale);
+    EXPECT_GE(finale - verse, 1.0) << "the song does not build to its end";
 }
 
 }  // namespace
