@@ -70,6 +70,17 @@ void addSnare(std::vector<float>& out, int start, float velocity) {
     });
 }
 
+void addClap(std::vector<float>& out, int start, float velocity) {
+    Noise noise = makeNoise(0xC1A9ull + static_cast<unsigned>(start));
+    Biquad body = bandPass(1500.0, 0.9);
+    eachFrame(out, start, 0.25, [&](int, double t) {
+        // Four hands a few milliseconds apart, then the room's short ring.
+        const double hands = t < 0.03 ? decayLevel(std::fmod(t, 0.0075), 0.0025) : 0.0;
+        const double ring = decayLevel(t - 0.03, 0.07) * (t < 0.03 ? 0.0 : 1.0);
+        return velocity * 0.55 * biquadStep(body, noiseSample(noise)) * (hands + 0.7 * ring);
+    });
+}
+
 void addClosedHat(std::vector<float>& out, int start, float velocity) {
     Noise noise = makeNoise(0x4A7Cull + static_cast<unsigned>(start));
     Biquad hp = highPass(7500.0, 0.7);

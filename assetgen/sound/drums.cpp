@@ -85,6 +85,11 @@ std::vector<float> renderDrums(std::vector<float>& send) {
                 const float v = velocityOf(p.snare[i]) * swell;
                 addSnare(out, at, v);
                 addSnare(send, at, 0.35f * v);
+                // The final hooks' accents are doubled by a clap.
+                if (score.drums == DrumStyle::Drive && p.snare[i] == 'X') {
+                    addClap(out, at, v);
+                    addClap(send, at, 0.4f * v);
+                }
             }
             const float nuance = 1.0f + hatNuance * noiseSample(feel);
             if (p.hats[i] == 'o') {

@@ -1,6 +1,7 @@
 // The harmony: a soft pad of detuned saws under a slowly breathing low-pass, one
-// chord per bar; in the breaks an eighth-note arpeggio of the same chord, and in the
-// verses a low call down the chord that the melody's run then answers.
+// chord per bar; in the breaks an eighth-note arpeggio of the same chord, in the
+// verses a low call down the chord that the melody's run then answers, and in the
+// final hooks the pad doubled an octave up over the arpeggio at twice the speed.
 #include <cmath>
 
 #include "assetgen/common/chart.h"
@@ -17,8 +18,8 @@ constexpr double padDetuneCents = 9.0;  // spread of the outer saws
 constexpr double padCutoffHz = 1100.0;  // centre of the breathing low-pass
 constexpr double padRelease = 0.5;      // seconds
 constexpr double arpLevel = 0.12;
-constexpr double liftLevel = 0.03;      // per saw, the pad's doubling an octave up in the final hooks
-constexpr double surgeArpLevel = 0.1;   // the final hooks' sixteenth arpeggio
+constexpr double liftLevel = 0.05;      // per saw, the pad's doubling an octave up in the final hooks
+constexpr double surgeArpLevel = 0.14;  // the final hooks' sixteenth arpeggio
 constexpr double arpTau = 0.16;         // seconds of the arpeggio's pluck decay
 constexpr double padSend = 0.5;         // share of the pad that rings in the reverb
 

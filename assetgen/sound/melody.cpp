@@ -16,7 +16,7 @@ namespace plk::gen {
 namespace {
 
 constexpr double leadLevel = 0.75;
-constexpr double octaveLevel = 0.2;     // the doubling an octave up in the final hooks
+constexpr double octaveLevel = 0.3;     // the doubling an octave up in the final hooks
 constexpr int climaxStep = 37 * 16;     // from bar 37 on
 constexpr double leadTau = 0.045;       // seconds: the pluck's decay
 constexpr double leadHold = 0.012;      // seconds the strike rings at full level before it decays

@@ -1,8 +1,9 @@
 // Mixing the stems: the drums' hits are rounded off, the kick ducks the bass and the
 // pad (in both mixes alike), the pad dips where the lead sings, the drums' and pad's
-// sends share one room, the breaks sit a little lower, the first two milliseconds
-// fade in and the last second and a half fade out, a limiter holds down the strongest
-// kick-and-bass peaks and the lead's strikes are rounded off.
+// sends share one room, the breaks sit a little lower and the final hooks higher, the
+// first two milliseconds fade in and the last second and a half fade out, a limiter
+// holds down the strongest kick-and-bass peaks and the lead's strikes are rounded
+// off.
 #include "assetgen/sound/mixdown.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ constexpr double padCarveHz = 1000.0;  // centre of the dip in the pad under the
 constexpr double padCarveQ = 0.7;
 constexpr double padCarveDb = -3.0;
 constexpr double breakLevelDb = -2.0;      // the breaks against the verses and hooks
-constexpr double finaleLevelDb = 3.0;      // the final hooks against the verses, so the song builds
+constexpr double finaleLevelDb = 4.5;      // the final hooks against the verses, so the song builds
 constexpr double sectionGlideSeconds = 0.1;
 constexpr double sharedRelease = 0.08;  // seconds
 
@@ -78,11 +79,12 @@ std::vector<float> kickDucking(const std::vector<int>& kicks) {
     return gain;
 }
 
-// The level of the music through the song: the breaks (bars of a light or half-time
+// The level of the backing through the song: the breaks (bars of a light or half-time
 // kit and no melody) sit a little lower than the verses and hooks, and the final hooks
-// (the driving kit) a little higher, so the sections still rise and fall after the
-// master evens the song out. Each change glides over
-// the last moment of the bar before it, so every bar starts at its own level.
+// (the driving kit) higher, so the sections still rise and fall after the master evens
+// the song out. The lead keeps its level: its own doubling lifts it in the final hooks,
+// and a louder lead there would only cost the codec's care for the low end. Each change
+// glides over the last moment of the bar before it, so every bar starts at its own level.
 std::vector<float> sectionLevels() {
     std::vector<float> level(songFrames, 1.0f);
     const float breakGain = static_cast<float>(std::pow(10.0, breakLevelDb / 20.0));
@@ -129,13 +131,9 @@ SongRender renderSong() {
     }
     addReverb(send, song.shared, roomFeedback, roomDamping, roomWet);
     const std::vector<float> sections = sectionLevels();
+    for (int i = 0; i < songFrames; ++i) song.shared[i] *= sections[i];
     melodyThread.join();
     song.melody = std::move(melody);
-    // Both parts alike, so the alternate mix stays the main mix less the melody.
-    for (int i = 0; i < songFrames; ++i) {
-        song.shared[i] *= sections[i];
-        song.melody[i] *= sections[i];
-    }
     fadeStart(song.shared);
     fadeStart(song.melody);
     fadeEnd(song.shared);

@@ -107,7 +107,7 @@ TEST_F(SongBalance, TheLastSectionStandsOverTheFirstVerse) {
         line += cell;
     }
     std::printf("short-term loudness by bar (LUFS):%s\n", line.c_str());
-    std::printf("loudest bar: first verse (8-11) %.2f LUFS, last section (36-43) %.2f LUFS\n", verse, finale);
+    std::printf("loudest bar: first verse (8-11) %.2f LUFS, last section (36-43) %.2f LUFS, %+.2f LU\n", verse, finale, finale - verse);
     EXPECT_GE(finale - verse, 1.0) << "the song does not build to its end";
 }
 
