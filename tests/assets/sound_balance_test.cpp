@@ -74,8 +74,9 @@ TEST_P(SpectrumHasNoBoomOrHole, EachBandStaysNearItsReferences) {
 INSTANTIATE_TEST_SUITE_P(
     Bands, SpectrumHasNoBoomOrHole,
     ::testing::Values(
-        // The kick's and bass's fundamentals: the 50 Hz band no boom over the bands beside it.
-        BandCase{"KickAndBassDoNotBoomAt50Hz", {50.0}, {40.0, 63.0}, 3.0, 1000.0},
+        // The kick's and bass's fundamentals: the 50 Hz band no boom over the bands beside
+        // it, nor a hole where the roots of A and G sit.
+        BandCase{"KickAndBassDoNotBoomAt50Hz", {50.0}, {40.0, 63.0}, 3.0, 6.0},
         // The bass's harmonics and the kick's body fill the octave under 200 Hz.
         BandCase{"BassHarmonicsFillUnder200Hz", {125.0, 160.0}, {200.0}, 3.0, 3.0},
         // The pad's and the lead's presence: no hole between 1 and 2.5 kHz.
@@ -107,7 +108,8 @@ TEST_F(SongBalance, TheLastSectionStandsOverTheFirstVerse) {
         line += cell;
     }
     std::printf("short-term loudness by bar (LUFS):%s\n", line.c_str());
-    std::printf("loudest bar: first verse (8-11) %.2f LUFS, last section (36-43) %.2f LUFS, %+.2f LU\n", verse, finale, finale - verse);
+    std::printf("loudest bar: first verse (8-11) %.2f LUFS, last section (36-43) %.2f LUFS, %+.2f LU\n", verse, finale,
+                finale - verse);
     EXPECT_GE(finale - verse, 1.0) << "the song does not build to its end";
 }
 
