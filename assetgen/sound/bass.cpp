@@ -1,4 +1,4 @@
-// The bass: the chord's root in octave one or two, a sine with a little second and
+// The bass: the chord's root in octave one or two, a sine with a strong second and
 // third harmonic, and a plucked, low-passed saw on top so it still reads on small
 // speakers. Patterns use 'r' the root,
 // 'o' its octave, 'f' its fifth, '.' hold; every note sounds until the next one.
@@ -28,6 +28,10 @@ constexpr BassPattern patterns[] = {
 
 constexpr double bassLevel = 0.3;
 constexpr double sawEdge = 0.3;     // share of the plucked saw
+// The second and third harmonics, between 80 and 230 Hz, carry the bass line on
+// speakers that hardly move at its fundamental.
+constexpr double second = 0.45;
+constexpr double third = 0.3;
 constexpr double gapSeconds = 0.03;  // silence left before the next note, so each is plucked
 
 const char* notesOf(BassStyle style) {
@@ -42,16 +46,16 @@ int intervalOf(char c) {
 }
 
 void addBassNote(std::vector<float>& out, int start, double seconds, int pitch, double velocity) {
-    const Adsr env{0.006, 0.35, 0.7, 0.05};
+    const Adsr env{0.006, 0.35, 0.85, 0.05};
     const double dt = noteHz(pitch) / sampleRate;
     const int frames = static_cast<int>((seconds + 0.3) * sampleRate);
     double phase = 0.0;
     Svf growl;
     for (int i = 0; i < frames && start + i < songFrames; ++i) {
         const double t = static_cast<double>(i) / sampleRate;
-        const double edge = svfLowPass(growl, sawSample(phase, dt), 250.0 + 900.0 * decayLevel(t, 0.05), 0.9);
-        const double s = std::sin(twoPi * phase) + 0.22 * std::sin(2.0 * twoPi * phase) +
-                         0.08 * std::sin(3.0 * twoPi * phase) + sawEdge * edge;
+        const double edge = svfLowPass(growl, sawSample(phase, dt), 380.0 + 900.0 * decayLevel(t, 0.05), 0.9);
+        const double s = std::sin(twoPi * phase) + second * std::sin(2.0 * twoPi * phase) +
+                         third * std::sin(3.0 * twoPi * phase) + sawEdge * edge;
         phase = advancePhase(phase, dt);
         out[start + i] += static_cast<float>(bassLevel * velocity * std::tanh(1.2 * s) * adsrLevel(env, t, seconds));
     }

@@ -13,10 +13,13 @@ namespace plk::gen {
 namespace {
 
 constexpr double kickLength = 0.45;   // seconds rendered per kick
-constexpr double kickLowHz = 48.0;    // where the sweep settles
-constexpr double kickSweepHz = 130.0; // how far above it the sweep starts
+constexpr double kickLevel = 0.45;
+constexpr double kickLowHz = 57.0;    // where the sweep settles: over the bass's lowest roots
+constexpr double kickSweepHz = 120.0; // how far above it the sweep starts
 constexpr double kickSweepTau = 0.035;  // seconds
-constexpr double kickBodyTau = 0.22;    // seconds
+constexpr double kickBodyTau = 0.2;     // seconds: a tight thump rather than a boom
+constexpr double kickKnockLevel = 0.45; // the body's second partial, the knock of the beater
+constexpr double kickKnockTau = 0.06;   // seconds
 
 int framesOf(double seconds) { return static_cast<int>(seconds * sampleRate); }
 
@@ -39,12 +42,13 @@ void addKick(std::vector<float>& out, int start, float velocity) {
     eachFrame(out, start, kickLength, [&](int, double t) {
         const double hz = kickLowHz + kickSweepHz * std::exp(-t / kickSweepTau);
         // The sine starts from zero, so the hit rises at once without a step.
-        const double body = std::sin(twoPi * phase);
+        const double body = std::sin(twoPi * phase) * decayLevel(t, kickBodyTau) +
+                            kickKnockLevel * std::sin(2.0 * twoPi * phase) * decayLevel(t, kickKnockTau);
         phase = advancePhase(phase, hz / sampleRate);
         const double click = biquadStep(clickTone, noiseSample(noise)) * decayLevel(t, 0.004);
         const double tail = t > kickLength - 0.03 ? (kickLength - t) / 0.03 : 1.0;
-        const double v = std::tanh(2.2 * body * decayLevel(t, kickBodyTau)) * tail + 0.6 * click;
-        return velocity * 0.5 * v;
+        const double v = std::tanh(2.2 * body) * tail + 0.6 * click;
+        return velocity * kickLevel * v;
     });
 }
 
@@ -55,7 +59,7 @@ void addSnare(std::vector<float>& out, int start, float velocity) {
     Biquad air = highPass(5000.0, 0.7);
     eachFrame(out, start, 0.35, [&](int, double t) {
         const double tone = 0.55 * std::sin(twoPi * p1) + 0.3 * std::sin(twoPi * p2);
-        p1 = advancePhase(p1, 190.0 / sampleRate);
+        p1 = advancePhase(p1, 172.0 / sampleRate);
         p2 = advancePhase(p2, 330.0 / sampleRate);
         const double n = noiseSample(noise);
         // A clap's three quick claps inside the first 25 ms, then the snare's rattle.
@@ -63,6 +67,17 @@ void addSnare(std::vector<float>& out, int start, float velocity) {
         const double v = tone * decayLevel(t, 0.045) + biquadStep(body, n) * 1.0 * clap +
                          biquadStep(air, n) * 0.35 * decayLevel(t, 0.09);
         return velocity * 0.5 * v;
+    });
+}
+
+void addClap(std::vector<float>& out, int start, float velocity) {
+    Noise noise = makeNoise(0xC1A9ull + static_cast<unsigned>(start));
+    Biquad body = bandPass(1500.0, 0.9);
+    eachFrame(out, start, 0.25, [&](int, double t) {
+        // Four hands a few milliseconds apart, then the room's short ring.
+        const double hands = t < 0.03 ? decayLevel(std::fmod(t, 0.0075), 0.0025) : 0.0;
+        const double ring = decayLevel(t - 0.03, 0.07) * (t < 0.03 ? 0.0 : 1.0);
+        return velocity * 0.55 * biquadStep(body, noiseSample(noise)) * (hands + 0.7 * ring);
     });
 }
 

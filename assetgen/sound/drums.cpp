@@ -30,6 +30,8 @@ constexpr DrumPattern patterns[] = {
     {DrumStyle::Sync,   "X..x..x...x..x..", "....X.......X...", "XxxXxxXxXxxXxxoX", "..........g....."},
     {DrumStyle::Half,   "X.........x.....", "............X...", "X.x.X.x.X.x.X.o.", "....x..........."},
     {DrumStyle::Light,  "................", "................", "..x...x...x...x.", "....x.......x..."},
+    {DrumStyle::Drive,  "X..x..x...x..x.x", "....X..g....X.gX", "XxoxXxoxXxoxXxox", "..g.......g....."},
+    {DrumStyle::Surge,  "X..x......x..x..", "....X...g...X..g", "XxoxXxxxXxoxXxxx", "..........g....."},
     {DrumStyle::Finale, "X...............", "................", "................", "................"},
 };
 
@@ -83,6 +85,11 @@ std::vector<float> renderDrums(std::vector<float>& send) {
                 const float v = velocityOf(p.snare[i]) * swell;
                 addSnare(out, at, v);
                 addSnare(send, at, 0.35f * v);
+                // The final hooks' accents are doubled by a clap.
+                if (score.drums == DrumStyle::Drive && p.snare[i] == 'X') {
+                    addClap(out, at, v);
+                    addClap(send, at, 0.4f * v);
+                }
             }
             const float nuance = 1.0f + hatNuance * noiseSample(feel);
             if (p.hats[i] == 'o') {

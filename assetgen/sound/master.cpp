@@ -16,10 +16,17 @@ namespace plk::gen {
 
 namespace {
 
-// EQ: the kick's and bass's fundamentals a little lower, the presence band lifted.
+// EQ: the kick's and bass's fundamentals a little lower, their harmonics and the
+// presence band lifted.
 constexpr double lowCutHz = 57.0;        // centre of the 40-80 Hz cut
 constexpr double lowCutQ = 0.7;
-constexpr double lowCutDb = -3.5;
+constexpr double lowCutDb = -2.5;
+constexpr double warmthHz = 150.0;        // the bass's harmonics and the kick's body
+constexpr double warmthQ = 1.4;
+constexpr double warmthDb = 2.5;
+constexpr double biteHz = 1700.0;         // the pad's and the lead's bite, which the
+constexpr double biteQ = 1.2;             // wider presence lift alone leaves too thin
+constexpr double biteDb = 3.5;
 constexpr double presenceHz = 2550.0;    // centre of the 1.3-5 kHz lift
 constexpr double presenceQ = 0.7;
 constexpr double presenceDb = 3.0;
@@ -46,6 +53,8 @@ double dbOf(double amplitude) { return 20.0 * std::log10(std::max(amplitude, 1e-
 
 void equalise(std::vector<float>& stem) {
     biquadRun(peaking(lowCutHz, lowCutQ, lowCutDb), stem);
+    biquadRun(peaking(warmthHz, warmthQ, warmthDb), stem);
+    biquadRun(peaking(biteHz, biteQ, biteDb), stem);
     biquadRun(peaking(presenceHz, presenceQ, presenceDb), stem);
     // Taking off here what the codec would, so that the limiter sees the peaks a
     // player will hear.

@@ -1,8 +1,9 @@
 // Mixing the stems: the drums' hits are rounded off, the kick ducks the bass and the
 // pad (in both mixes alike), the pad dips where the lead sings, the drums' and pad's
-// sends share one room, the breaks sit a little lower, the first two milliseconds
-// fade in and the last second and a half fade out, a limiter holds down the strongest
-// kick-and-bass peaks and the lead's strikes are rounded off.
+// sends share one room, the breaks sit a little lower and the final hooks higher, the
+// first two milliseconds fade in and the last second and a half fade out, a limiter
+// holds down the strongest kick-and-bass peaks and the lead's strikes are rounded
+// off.
 #include "assetgen/sound/mixdown.h"
 
 #include <algorithm>
@@ -34,6 +35,7 @@ constexpr double padCarveHz = 1000.0;  // centre of the dip in the pad under the
 constexpr double padCarveQ = 0.7;
 constexpr double padCarveDb = -3.0;
 constexpr double breakLevelDb = -2.0;      // the breaks against the verses and hooks
+constexpr double finaleLevelDb = 4.5;      // the final hooks against the verses, so the song builds
 constexpr double sectionGlideSeconds = 0.1;
 constexpr double sharedRelease = 0.08;  // seconds
 
@@ -78,16 +80,20 @@ std::vector<float> kickDucking(const std::vector<int>& kicks) {
 }
 
 // The level of the backing through the song: the breaks (bars of a light or half-time
-// kit and no melody) sit a little lower than the verses and hooks, so the sections
-// still rise and fall after the master evens the song out. Each change glides over
-// the last moment of the bar before it, so every bar starts at its own level.
+// kit and no melody) sit a little lower than the verses and hooks, and the final hooks
+// (the driving kit) higher, so the sections still rise and fall after the master evens
+// the song out. The lead keeps its level: its own doubling lifts it in the final hooks,
+// and a louder lead there would only cost the codec's care for the low end. Each change
+// glides over the last moment of the bar before it, so every bar starts at its own level.
 std::vector<float> sectionLevels() {
     std::vector<float> level(songFrames, 1.0f);
     const float breakGain = static_cast<float>(std::pow(10.0, breakLevelDb / 20.0));
+    const float finaleGain = static_cast<float>(std::pow(10.0, finaleLevelDb / 20.0));
     auto targetOf = [&](int bar) {
         const ScoreBar& score = scoreBars()[bar];
         const bool light = score.drums == DrumStyle::Half || score.drums == DrumStyle::Light;
-        return light && score.melody[0] == '\0' ? breakGain : 1.0f;
+        if (light && score.melody[0] == '\0') return breakGain;
+        return score.drums == DrumStyle::Drive || score.drums == DrumStyle::Surge ? finaleGain : 1.0f;
     };
     const int glide = static_cast<int>(sectionGlideSeconds * sampleRate);
     const int barFrames = stepsPerBar * stepFrames;

@@ -1,7 +1,8 @@
 // The song in A minor, one row per bar. Intro (0-7), verse (8-11), hook calls and
 // answers (13, 15), breakdown with two phrases (16-23), the syncopated section
 // (24-27), a build (28-29), verse again (30-33), a rising build (34-36), the final
-// hooks (37-43) and the ending (44-45).
+// hooks (37-43), which build on everything before with a fuller kit, a lifted pad and
+// a busier arpeggio, and the ending (44-45).
 #include "assetgen/sound/song_score.h"
 
 #include <cctype>
@@ -56,13 +57,13 @@ constexpr std::array<ScoreBar, songBars> bars = {{
     {"Dm", D::Half,   B::Hold,  H::PadArp,   false, ""},                                      // 34
     {"Em", D::Light,  B::Hold,  H::PadArp,   false, ""},                                      // 35
     {"F",  D::Build,  B::Hold,  H::PadArp,   false, ""},                                      // 36
-    {"G",  D::Groove, B::Drive, H::Pad,      true,  "D5 E5 G5 A5 B5 A5 B5 D6 B5 A5 G5"},      // 37
-    {"Em", D::Half,   B::Drive, H::PadArp,   false, ""},                                      // 38
-    {"Am", D::Groove, B::Drive, H::Pad,      false, "C6 B5 A5 G5 E5 G5 A5 C6 B5 G5 A5"},      // 39
-    {"F",  D::Half,   B::Drive, H::PadArp,   false, ""},                                      // 40
-    {"G",  D::Groove, B::Drive, H::Pad,      true,  "G5 A5 B5 D6 B5 A5 B5 D6 E6 D6"},         // 41
-    {"Em", D::Half,   B::Drive, H::PadArp,   false, ""},                                      // 42
-    {"Am", D::Groove, B::Drive, H::Pad,      false, "E6 D6 C6 B5 A5 G5 A5 C6 B5 A5"},         // 43
+    {"G",  D::Drive,  B::Drive, H::Lift,     true,  "D5 E5 G5 A5 B5 A5 B5 D6 B5 A5 G5"},      // 37
+    {"Em", D::Surge,  B::Drive, H::Lift,     false, ""},                                      // 38
+    {"Am", D::Drive,  B::Drive, H::Lift,     false, "C6 B5 A5 G5 E5 G5 A5 C6 B5 G5 A5"},      // 39
+    {"F",  D::Surge,  B::Drive, H::Lift,     false, ""},                                      // 40
+    {"G",  D::Drive,  B::Drive, H::Lift,     true,  "G5 A5 B5 D6 B5 A5 B5 D6 E6 D6"},         // 41
+    {"Em", D::Surge,  B::Drive, H::Lift,     false, ""},                                      // 42
+    {"Am", D::Drive,  B::Drive, H::Lift,     false, "E6 D6 C6 B5 A5 G5 A5 C6 B5 A5"},         // 43
     {"F",  D::Groove, B::Drive, H::PadArp,   false, ""},                                      // 44
     {"Am", D::Finale, B::Hold,  H::Pad,      true,  ""},                                      // 45
 }};

@@ -19,6 +19,8 @@ enum class DrumStyle {
     Sync,    // the syncopated section's groove
     Half,    // a break: kick, a late snare, eighth hats
     Light,   // the breakdown: soft hats and a rim click
+    Drive,   // the final hooks' groove: more kicks, ghost snares, open hats on the offbeats
+    Surge,   // between the final hooks: the groove goes on, no break
     Finale,  // the last downbeat alone
 };
 
@@ -33,6 +35,7 @@ enum class HarmonyStyle {
     Pad,     // the chord held as a soft pad
     PadArp,  // the pad and an eighth-note arpeggio over it
     PadCall, // the pad and a low falling call in the bar's first half, which the melody answers
+    Lift,    // the final hooks: the pad doubled an octave up, under a sixteenth arpeggio
 };
 
 struct ScoreBar {

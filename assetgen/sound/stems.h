@@ -17,6 +17,8 @@ void addSnare(std::vector<float>& out, int start, float velocity);
 void addClosedHat(std::vector<float>& out, int start, float velocity);
 void addOpenHat(std::vector<float>& out, int start, float velocity);
 void addRim(std::vector<float>& out, int start, float velocity);
+// A hand clap: a few quick bursts of band-passed noise and a short ring.
+void addClap(std::vector<float>& out, int start, float velocity);
 void addCrash(std::vector<float>& out, int start, float velocity);
 // A rising noise sweep over `frames`, ending at `start + frames`.
 void addRiser(std::vector<float>& out, int start, int frames, float velocity);
