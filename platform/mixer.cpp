@@ -251,7 +251,7 @@ SoundHandle loadSound(const unsigned char* data, std::size_t length) {
     // headers; the long part, the audio itself, is decoded by a worker of its own, so
     // the game goes on meanwhile and the two tracks decode side by side on two cores.
     VorbisHeader header;
-    if (!vorbisStreamHeader(data, length, header) || header.frames > std::numeric_limits<int>::max()) return 0;
+    if (!vorbisStreamHeader(data, length, header) || header.frames > MaxSoundFrames) return 0;
     std::vector<unsigned char> bytes(data, data + length);  // the caller may free its copy
     MixerSound sound;
     sound.rate = header.rate;

@@ -52,6 +52,7 @@ std::uint32_t readLittle32(const unsigned char* p) {
 // One page as found in the data; `body` points into it.
 struct Page {
     unsigned flags = 0;
+    std::int64_t granule = 0;
     std::uint32_t serial = 0;
     std::uint32_t number = 0;
     std::size_t segments = 0;
@@ -67,6 +68,7 @@ bool readPage(const unsigned char* at, std::size_t left, Page& page) {
     if (left < PageHeaderBytes || std::memcmp(at, "OggS", 4) != 0 || at[4] != 0) return false;
     page.flags = at[5];
     if ((page.flags & ~(ContinuedFlag | FirstPageFlag | LastPageFlag)) != 0) return false;
+    page.granule = static_cast<std::int64_t>(readLittle32(at + 6) | std::uint64_t(readLittle32(at + 10)) << 32);
     page.serial = readLittle32(at + 14);
     page.number = readLittle32(at + 18);
     page.segments = at[26];
@@ -100,7 +102,7 @@ bool identificationUsable(const Page& page) {
 
 }  // namespace
 
-bool oggVorbisAcceptable(const unsigned char* data, std::size_t length) {
+bool oggVorbisAcceptable(const unsigned char* data, std::size_t length, std::int64_t* lastGranule) {
     if (data == nullptr || length == 0) return false;
     std::size_t offset = 0;
     std::uint32_t serial = 0;
@@ -120,6 +122,7 @@ bool oggVorbisAcceptable(const unsigned char* data, std::size_t length) {
         ++expected;
         ended = (page.flags & LastPageFlag) != 0;
         offset += page.totalBytes;
+        if (ended && lastGranule != nullptr) *lastGranule = page.granule;
     }
     return ended;
 }

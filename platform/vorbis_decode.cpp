@@ -62,33 +62,36 @@ bool vorbisStreamHeader(const unsigned char* data, std::size_t length, VorbisHea
     out = VorbisHeader{};
     // Every page intact and the last one ending the stream, one logical stream, a
     // playable identification header: checked before the library reads a byte.
-    if (data == nullptr || !oggVorbisAcceptable(data, length)) return false;
+    std::int64_t lastGranule = -1;
+    if (data == nullptr || !oggVorbisAcceptable(data, length, &lastGranule)) return false;
     MemoryReader reader{data, length, 0};
     ov_callbacks callbacks{readMemory, seekMemory, nullptr, tellMemory};
     OggVorbis_File file;
     if (ov_test_callbacks(&reader, &file, nullptr, 0, callbacks) != 0) return false;
-    // Finishing the open reads the last page for the length, not the audio.
+    // Finishing the open reads the headers and the last page, not the audio. The
+    // length is the last page's granule position as it stands: the library would take
+    // a start offset off it when the audio before it is shorter.
     bool usable = ov_test_open(&file) == 0;
     const vorbis_info* info = usable ? ov_info(&file, -1) : nullptr;
-    const ogg_int64_t frames = usable ? ov_pcm_total(&file, -1) : -1;
-    usable = info != nullptr && info->rate > 0 && info->channels > 0 && frames > 0;
+    usable = info != nullptr && info->rate > 0 && info->channels > 0 && ov_pcm_total(&file, -1) > 0 &&
+             lastGranule > 0;
     if (usable) {
         out.rate = static_cast<int>(info->rate);
-        out.frames = frames;
+        out.frames = lastGranule;
     }
     ov_clear(&file);
     return usable;
 }
 
-bool vorbisStreamWhole(const unsigned char* data, std::size_t length) {
-    VorbisHeader header;
-    return vorbisStreamHeader(data, length, header);
-}
-
 bool decodeVorbis(const unsigned char* data, std::size_t length, DecodedSound& out) {
     out.samples.clear();
     out.rate = 0;
-    if (!vorbisStreamWhole(data, length)) return false;
+    VorbisHeader header;
+    if (!vorbisStreamHeader(data, length, header)) return false;
+    // The length the last page declares bounds the decode: packets that decode to more
+    // audio than that (a damaged or hostile stream) never get the memory for it.
+    const ogg_int64_t declared = header.frames;
+    if (declared > MaxSoundFrames) return false;
 
     MemoryReader reader{data, length, 0};
     ov_callbacks callbacks{readMemory, seekMemory, nullptr, tellMemory};
@@ -99,15 +102,18 @@ bool decodeVorbis(const unsigned char* data, std::size_t length, DecodedSound& o
     bool ok = info != nullptr && info->rate > 0 && info->channels > 0;
     if (ok) {
         out.rate = static_cast<int>(info->rate);
-        ogg_int64_t claimed = ov_pcm_total(&file, -1);
-        if (claimed > 0) out.samples.reserve(static_cast<std::size_t>(std::min(claimed, MaxReservedFrames)));
+        out.samples.reserve(static_cast<std::size_t>(std::min(declared, MaxReservedFrames)));
     }
     while (ok) {
+        const ogg_int64_t left = declared - static_cast<ogg_int64_t>(out.samples.size());
+        // Once the declared length is reached, one frame more is asked for: the stream
+        // must end there.
+        const int ask = static_cast<int>(std::clamp<ogg_int64_t>(left, 1, ReadChunkFrames));
         float** channels = nullptr;
         int section = 0;
-        long frames = ov_read_float(&file, &channels, ReadChunkFrames, &section);
+        long frames = ov_read_float(&file, &channels, ask, &section);
         if (frames == 0) break;
-        if (frames < 0) {
+        if (frames < 0 || left == 0) {  // corrupt, or audio past the declared length
             ok = false;
             break;
         }

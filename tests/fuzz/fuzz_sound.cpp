@@ -14,10 +14,11 @@ int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::resealOggPages(ogg.data(), ogg.size());
     const SoundHandle sound = loadSound(ogg.data(), ogg.size());
     if (sound != 0) {
-        soundLength(sound);  // waits for the decoding
-        playSound(sound, 0, 100);
+        soundLength(sound);       // from the headers, while the worker may still decode
+        playSound(sound, 0, 100); // waits for the decode to end
         headlessAdvanceAudio(playedFrames);
         soundPosition(sound);
+        soundLength(sound);       // the decoded length
     }
     headlessReset();  // frees the sound and the mixed output
     return 0;

@@ -82,4 +82,47 @@ std::vector<unsigned char> encodeVorbisFixture(const std::vector<float>& interle
     return out;
 }
 
+std::vector<unsigned char> oneBytePacketStream(int packets, std::int64_t declaredFrames) {
+    std::vector<unsigned char> out;
+    vorbis_info info;
+    vorbis_info_init(&info);
+    if (vorbis_encode_init_vbr(&info, 1, 44100, 0.4f) != 0) std::abort();
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_dsp_state dsp;
+    vorbis_analysis_init(&dsp, &info);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 4321);
+
+    ogg_packet header, commentPacket, codebooks;
+    vorbis_analysis_headerout(&dsp, &comment, &header, &commentPacket, &codebooks);
+    ogg_stream_packetin(&stream, &header);
+    ogg_stream_packetin(&stream, &commentPacket);
+    ogg_stream_packetin(&stream, &codebooks);
+    ogg_page page;
+    while (ogg_stream_flush(&stream, &page) != 0) appendPage(out, page);
+
+    // An audio packet (first bit 0) of the long-block mode, with both window flags
+    // set; the rest of the packet is missing, which the decoder takes as silence.
+    unsigned char byte = 0x0e;
+    for (int i = 0; i < packets; ++i) {
+        ogg_packet packet{};
+        packet.packet = &byte;
+        packet.bytes = 1;
+        packet.packetno = 3 + i;
+        const bool last = i + 1 == packets;
+        packet.e_o_s = last ? 1 : 0;
+        packet.granulepos = last ? declaredFrames : -1;
+        ogg_stream_packetin(&stream, &packet);
+        while (ogg_stream_pageout(&stream, &page) != 0) appendPage(out, page);
+    }
+    while (ogg_stream_flush(&stream, &page) != 0) appendPage(out, page);
+
+    ogg_stream_clear(&stream);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    return out;
+}
+
 }  // namespace plk

@@ -77,6 +77,20 @@ TEST(Model, NoPressAtSixtyHertzEndsTheGameAtStep156) {
     EXPECT_EQ(m.lockFrames, 64);
     EXPECT_EQ(m.mainVolume, 0);
     EXPECT_EQ(m.altVolume, 72);
+    EXPECT_EQ(m.buzzVolume, 72) << "the buzz plays at the music's volume";
+}
+
+TEST(Model, SoundsKeepTheirLoadedVolumeUntilAGameSetsThemAndTheBuzzUntilItPlays) {
+    Model m = freshProcess();
+    EXPECT_EQ(m.mainVolume, loadedVolume);
+    EXPECT_EQ(m.altVolume, loadedVolume);
+    EXPECT_EQ(m.buzzVolume, loadedVolume);
+    m = startedGame();
+    EXPECT_EQ(m.mainVolume, 72);
+    EXPECT_EQ(m.altVolume, 0);
+    EXPECT_EQ(m.buzzVolume, loadedVolume);
+    frameAt(m, positionAt(144, 10), true);  // a press on a step without a beat
+    EXPECT_EQ(m.buzzVolume, 72);
 }
 
 // Frames around the first beat (step 136), each at a step and phase, with a press or not.

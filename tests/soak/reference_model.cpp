@@ -65,6 +65,7 @@ void miss(Model& m) {
     if (m.missAge == 0 || m.missAge > graceAge) {
         m.energy -= penalty;
         ++m.buzzes;
+        m.buzzVolume = m.volume;
     }
     m.missAge = 1;
     m.combo = 0;
@@ -207,6 +208,7 @@ bool beatOn(int step) {
 Model freshProcess() {
     Model m;
     m.lockFrames = titleLock;
+    m.mainVolume = m.altVolume = m.buzzVolume = loadedVolume;
     return m;
 }
 

@@ -13,6 +13,7 @@ constexpr int songSteps = 736;            // the song: 46 bars of 16 steps
 constexpr int songFrames = songSteps * stepFrames;  // 6,491,520 sample frames, 147.2 s
 constexpr int phaseUnits = 256;           // phase units per step
 constexpr int chartBeats = 158;           // beats of the chart
+constexpr int loadedVolume = 100;         // a sound's volume from its load until it is set
 
 // The model's states; the numbers are the game's own.
 enum ModelState { TitleScreen = 1, PlayScreen = 2, GameOverScreen = 3 };
@@ -62,8 +63,9 @@ struct Model {
     int energy = 0;
     int missAge = 0;         // 0: no miss in effect; else 1 on the miss's frame, +1 a frame
     int volume = 0;          // the music volume of the game, 0..100
-    int mainVolume = -1;     // the volume each mix is set to; -1 until the model knows
-    int altVolume = -1;
+    int mainVolume = 0;      // the volume each sound is set to (full until a game sets it)
+    int altVolume = 0;
+    int buzzVolume = 0;
     int buzzes = 0;          // penalised misses since the run began
     Outcome outcome = StillPlaying;  // of the current or last game
 };
@@ -71,7 +73,8 @@ struct Model {
 // A beat on this step of the chart?
 bool beatOn(int step);
 
-// The state of a process that has just loaded: the title, its input lock running.
+// The state of a process that has just loaded: the title, its input lock running, the
+// three sounds at the full volume they load with.
 Model freshProcess();
 
 // One frame: window events, keys, mouse, then the current screen's rules.

@@ -11,11 +11,15 @@ FrameInput applyPlayerFrame(Devices& d, const PlayerFrame& f) {
         d.pointerInside = f.pointerInside;
     }
 
-    bool wentDown[256] = {};  // down at some moment since the last frame
+    // Which keys were down at a moment some key went down (itself among them).
+    bool heldAtAKeyDown[256] = {};
     auto setKey = [&](int code, bool held) {
+        const bool wentDown = held && !d.keyHeld[code];
         headlessSetKey(code, held);
         d.keyHeld[code] = held;
-        if (held) wentDown[code] = true;
+        if (wentDown) {
+            for (int c = 0; c < 256; ++c) heldAtAKeyDown[c] = heldAtAKeyDown[c] || d.keyHeld[c];
+        }
     };
     for (const KeyTouch& t : f.keys) {
         switch (t.touch) {
@@ -50,7 +54,7 @@ FrameInput applyPlayerFrame(Devices& d, const PlayerFrame& f) {
 
     FrameInput in;
     in.audioFrames = f.audioFrames;
-    auto seen = [&](int code) { return d.keyHeld[code] || wentDown[code]; };
+    auto seen = [&](int code) { return d.keyHeld[code] || heldAtAKeyDown[code]; };
     in.leftShift = seen(leftShiftKey);
     in.rightShift = seen(rightShiftKey);
     in.leftCtrl = seen(leftCtrlKey);

@@ -1,6 +1,9 @@
 // Hands the player's moves to the headless devices, and tells the reference model what
-// the devices will report for the frame: the keys the snapshot shows held (also those
-// tapped within the frame) and the mouse buttons as sampled inside the window.
+// the devices will report for the frame: the keys the snapshot shows held and the mouse
+// buttons as sampled inside the window. A key shows held when it is held at the
+// snapshot, or was held at a moment some key went down since the last one: a tap
+// within a frame shows, and so does a chord whose keys were down together only
+// between two snapshots.
 #pragma once
 #include "tests/soak/reference_model.h"
 #include "tests/soak/soak_player.h"

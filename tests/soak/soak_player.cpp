@@ -48,6 +48,20 @@ const PlayStyle styles[] = {
 };
 const int paces[] = {0, 3, 3, 4, 4, 5};  // frames per step; 0: 60 Hz
 constexpr double quitChance = 0.08;      // a game during which the run is ended
+constexpr double chordChance = 0.004;    // a chord begins, per frame
+constexpr int longestChordWait = 20;     // frames the first key of a chord may wait
+
+// Chords: the first key is held over frames, then the second comes down and the first
+// lets go, both before one snapshot. The snapshot shows both: the mode toggles, a play
+// key starts or presses, a let-go play key still shows held for that frame.
+struct Chord {
+    int first, second;
+    bool plays;  // presses a play key during a game
+};
+const Chord chords[] = {
+    {leftAltKey, returnKey, false}, {letterKey, spaceKey, false},   {leftShiftKey, rightCtrlKey, true},
+    {rightCtrlKey, leftShiftKey, true}, {leftCtrlKey, letterKey, true}, {letterKey, rightShiftKey, true},
+};
 
 template <typename T, std::size_t N>
 const T& pick(Random& r, const T (&choices)[N]) {
@@ -205,6 +219,45 @@ void endRunIfPlanned(Player& p, PlayerFrame& f, const Model& m) {
     }
 }
 
+// Begins a chord now and then, and completes the one under way when its time comes.
+void chordMoves(Player& p, PlayerFrame& f, const Model& m) {
+    // A clean player presses nothing but the beats.
+    const bool clean = p.style.strayChance == 0.0 && p.style.trickChance == 0.0;
+    if (p.chordKey != 0) {
+        if (--p.chordFrames > 0) return;
+        if (!(p.chordPlays && clean && m.state == PlayScreen)) tapKey(p, f, p.chordSecond);
+        f.keys.push_back({p.chordKey, Touch::Release});
+        p.keyDown[p.chordKey] = false;
+        p.chordKey = 0;
+        return;
+    }
+    if (!chance(p.random, chordChance)) return;
+    const Chord& c = pick(p.random, chords);
+    if (c.plays && clean && m.state == PlayScreen) return;
+    if (p.keyDown[c.first] || p.keyDown[c.second]) return;
+    holdKey(p, f, c.first, 0);  // held until the chord lets go of it
+    p.chordKey = c.first;
+    p.chordSecond = c.second;
+    p.chordPlays = c.plays;
+    p.chordFrames = randomBetween(p.random, 1, longestChordWait);
+}
+
+// The keys let go this frame go before the frame's other moves or, half the time,
+// after them: a key let go after another went down still shows held in the snapshot.
+// A key the frame also touches lets go first.
+void placeReleases(Player& p, PlayerFrame& f, const PlayerFrame& releases) {
+    const bool after = chance(p.random, 0.5);
+    std::vector<KeyTouch> before, late;
+    for (const KeyTouch& r : releases.keys) {
+        const bool touched = std::any_of(f.keys.begin(), f.keys.end(), [&](const KeyTouch& t) { return t.code == r.code; });
+        (after && !touched ? late : before).push_back(r);
+    }
+    before.insert(before.end(), f.keys.begin(), f.keys.end());
+    before.insert(before.end(), late.begin(), late.end());
+    f.keys = std::move(before);
+    f.buttons.insert(f.buttons.begin(), releases.buttons.begin(), releases.buttons.end());
+}
+
 void randomExtras(Player& p, PlayerFrame& f, const Model& m) {
     Random& r = p.random;
     if (chance(r, 0.003)) {
@@ -265,13 +318,15 @@ PlayerFrame letGo(Player& p) {
         p.buttonDown[button] = false;
         p.buttonHold[button] = 0;
     }
+    p.chordKey = 0;
     return f;
 }
 
 PlayerFrame nextPlayerFrame(Player& p, const Model& m) {
     PlayerFrame f;
     ++p.framesInGame;
-    releaseExpired(p, f);
+    PlayerFrame releases;
+    releaseExpired(p, releases);
     switch (m.state) {
         case PlayScreen: {
             bool pressNow = false;
@@ -297,7 +352,9 @@ PlayerFrame nextPlayerFrame(Player& p, const Model& m) {
             break;
     }
     randomExtras(p, f, m);
+    chordMoves(p, f, m);
     endRunIfPlanned(p, f, m);
+    placeReleases(p, f, releases);
     return f;
 }
 

@@ -1,7 +1,9 @@
 // A seeded random player for the soak: it decides, frame by frame, how far the sound
 // card has got and what the hands do: presses on and off the beat with both Ctrl and
 // both Shift keys and the mouse buttons, clicks inside and outside the window, keys
-// held over several frames, Alt+Return, Escape, the window's boxes, and stalls.
+// held over several frames and let go before or after the frame's presses, chords held
+// across frames whose first key lets go as the second comes down, Alt+Return, Escape,
+// the window's boxes, and stalls.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -67,6 +69,10 @@ struct Player {
     int buttonHold[3] = {};      // frames a held button stays down
     bool buttonDown[3] = {};
     bool pointerInside = false;
+    int chordKey = 0;            // the held first key of a chord under way, 0 for none
+    int chordSecond = 0;         // ... the key that completes it
+    int chordFrames = 0;         // ... frames until it comes down
+    bool chordPlays = false;     // ... it presses a play key
     int quitAtFrame = -1;        // frame of the game at which to try to end the run
     int framesInGame = 0;
     long stalls = 0;             // stalls played so far, for the figures

@@ -42,34 +42,32 @@ int environmentNumber(const char* name, int otherwise) {
 
 // What the game shows after a frame, in the model's terms.
 struct Shown {
-    int state, fullscreen, hits, combo, bestCombo, energy, mainVolume, altVolume, buzzes;
+    int state, fullscreen, hits, combo, bestCombo, energy, mainVolume, altVolume, buzzVolume, buzzes;
     bool quit;
 };
 
 Shown shownByGame(bool quit, int buzzBase) {
     return {static_cast<int>(gameState), fullscreen, hits, combo, bestCombo, energy,
-            headlessSoundVolume(mainTrack), headlessSoundVolume(altTrack),
+            headlessSoundVolume(mainTrack), headlessSoundVolume(altTrack), headlessSoundVolume(missSound),
             headlessPlayCount(missSound) - buzzBase, quit};
 }
 
-Shown shownByModel(const Model& m, const Shown& game) {
-    // Before the model has set a mix's volume (a new run), whatever the mixer holds.
+Shown shownByModel(const Model& m) {
     return {static_cast<int>(m.state), m.fullscreen ? 1 : 0, m.hits, m.combo, m.bestCombo, m.energy,
-            m.mainVolume < 0 ? game.mainVolume : m.mainVolume, m.altVolume < 0 ? game.altVolume : m.altVolume,
-            m.buzzes, m.quit};
+            m.mainVolume, m.altVolume, m.buzzVolume, m.buzzes, m.quit};
 }
 
 bool same(const Shown& a, const Shown& b) {
     return a.state == b.state && a.fullscreen == b.fullscreen && a.hits == b.hits && a.combo == b.combo &&
            a.bestCombo == b.bestCombo && a.energy == b.energy && a.mainVolume == b.mainVolume &&
-           a.altVolume == b.altVolume && a.buzzes == b.buzzes && a.quit == b.quit;
+           a.altVolume == b.altVolume && a.buzzVolume == b.buzzVolume && a.buzzes == b.buzzes && a.quit == b.quit;
 }
 
 std::string describe(const Shown& s) {
     char line[200];
-    std::snprintf(line, sizeof line, "state %d full %d hits %d combo %d best %d energy %d mix %d/%d buzzes %d%s",
+    std::snprintf(line, sizeof line, "state %d full %d hits %d combo %d best %d energy %d mix %d/%d buzz %d x%d%s",
                   s.state, s.fullscreen, s.hits, s.combo, s.bestCombo, s.energy, s.mainVolume, s.altVolume,
-                  s.buzzes, s.quit ? " quit" : "");
+                  s.buzzVolume, s.buzzes, s.quit ? " quit" : "");
     return line;
 }
 
@@ -109,10 +107,14 @@ protected:
 };
 
 // Starts the next process: the hands let go, the keyboard opened afresh, every game
-// variable at its first value, the loaded content put back, the window reopened, and
-// the title as loading leaves it, its lock running.
+// variable at its first value, the loaded content put back with its sounds stopped at
+// the volume a load gives them, the window reopened, and the title as loading leaves
+// it, its lock running.
 void startNextRun(const test::LoadedContent& content, Devices& devices, Player& player) {
-    for (SoundHandle s : {mainTrack, altTrack, missSound}) stopSound(s);
+    for (SoundHandle s : {mainTrack, altTrack, missSound}) {
+        stopSound(s);
+        setSoundVolume(s, loadedVolume);
+    }
     applyPlayerFrame(devices, letGo(player));
     closeKeyboard();
     initKeyboard();
@@ -166,7 +168,7 @@ TEST_F(Soak, GamesAgreeWithTheReferenceModel) {
         ++fig.frames;
 
         const Shown game = shownByGame(quit, buzzBase);
-        const Shown expected = shownByModel(model, game);
+        const Shown expected = shownByModel(model);
         history.push_back(describe(input, model) + " | " + describe(game));
         if (history.size() > historyFrames) history.pop_front();
         if (!same(game, expected)) {
