@@ -47,8 +47,9 @@ std::recursive_mutex mixerLock;
 std::vector<MixerSound> mixerSounds;   // sound handle h is element h - 1
 bool deviceBuffered = false;           // the device keeps the last mixed buffer queued
 int deviceRate = 44100;                // Hz at which the device drains its buffer
-int deviceQueuedFrames = 0;            // frames left unheard right after the last mix
-std::int64_t deviceQueuedAt = 0;       // steady clock reading of the last mix, ns
+double deviceQueuedFrames = 0;         // frames left unheard at deviceQueuedAt
+std::int64_t deviceQueuedAt = 0;       // steady clock reading of the last mix or report, ns
+bool outputReports = false;            // the output reports its own timing (mixerReportTiming)
 // Asked by each decode worker before it decodes; false makes the decode fail.
 std::atomic<DecodeGate> decodeGate{nullptr};
 
@@ -69,7 +70,7 @@ int queuedFramesAt(std::int64_t nowNanos) {
     if (!deviceBuffered || deviceQueuedFrames <= 0) return 0;
     double elapsed = static_cast<double>(nowNanos - deviceQueuedAt) * 1e-9;  // seconds
     double played = std::max(0.0, elapsed) * deviceRate;
-    return std::max(0, deviceQueuedFrames - static_cast<int>(played));
+    return std::max(0, static_cast<int>(std::ceil(deviceQueuedFrames - std::floor(played))));
 }
 
 // Sets the gain a sound is to reach: at once when it does not play, else by a glide.
@@ -143,7 +144,7 @@ void mixSoundsAt(std::int16_t* out, int frames, std::int64_t nowNanos) {
             out[done + i] = static_cast<std::int16_t>(std::clamp(sum[i], -32768, 32767));
         }
     }
-    if (deviceBuffered && frames > 0) {
+    if (deviceBuffered && !outputReports && frames > 0) {
         deviceQueuedFrames = frames;
         deviceQueuedAt = nowNanos;
     }
@@ -155,6 +156,16 @@ void mixerSetDeviceBuffering(bool buffered, int rate) {
     deviceRate = rate > 0 ? rate : 44100;
     deviceQueuedFrames = 0;
     deviceQueuedAt = 0;
+    outputReports = false;
+}
+
+void mixerReportTiming(std::int64_t atNanos, double unheardFrames, double rateHz) {
+    std::lock_guard<std::recursive_mutex> hold(mixerLock);
+    deviceBuffered = true;
+    outputReports = true;
+    deviceRate = rateHz > 0 ? static_cast<int>(std::lround(rateHz)) : 44100;
+    deviceQueuedFrames = std::max(0.0, unheardFrames);
+    deviceQueuedAt = atNanos;
 }
 
 void mixerReset() {

@@ -26,6 +26,15 @@ void mixSoundsAt(std::int16_t* out, int frames, std::int64_t nowNanos);
 // (the headless device). Called by initSound and tests.
 void mixerSetDeviceBuffering(bool buffered, int rate);
 
+// An output's account of its timing, given on its own thread right after it mixed a
+// buffer or read its server's timing: at steady-clock time `atNanos`, `unheardFrames`
+// of all the frames mixSounds has handed out so far had not reached the listener yet
+// (the output's own queue, the server's, the device's delay), and the stream drains at
+// `rateHz` frames per second. From the first report on, the heard position follows
+// these reports instead of the buffered estimate. Called by the PipeWire and
+// PulseAudio outputs and tests.
+void mixerReportTiming(std::int64_t atNanos, double unheardFrames, double rateHz);
+
 // The frame being heard at a given reading of the steady clock, in nanoseconds.
 // Called by the devices' soundPosition and tests.
 int soundPositionAt(SoundHandle sound, std::int64_t nowNanos);

@@ -8,7 +8,7 @@
 # scripts/install-deps.sh --list SET... prints the packages of the sets, one a line.
 set -eu
 
-play="build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libvorbis-dev libogg-dev"
+play="build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libvorbis-dev libogg-dev libpipewire-0.3-dev libpulse-dev"
 # GoogleTest; a virtual X server, synthetic input, window queries and screenshots for the
 # end-to-end tests, a window manager for the maximise and close-box test; the
 # validators of the installed desktop entry and metainfo; real sound servers (PipeWire
