@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/graph_rate.h"
 #include "platform/mixer.h"
 
 namespace plk {
@@ -27,9 +28,6 @@ constexpr int OutputRate = 44100;          // Hz, the mixer's rate; the server c
 constexpr const char* OutputLatency = "256/44100";  // frames per graph cycle we ask for
 constexpr int FallbackFrames = 512;        // frames per buffer when the graph names none
 constexpr std::int64_t ConnectTimeoutNanos = 2000000000;  // the first reply from the server
-constexpr std::int64_t RateSpanMinNanos = 1000000000;     // measure the rate over at least 1 s
-constexpr std::int64_t RateSpanMaxNanos = 8000000000;     // and then over the last 4 to 8 s
-constexpr double RateTolerance = 0.01;     // a graph clock further off than 1% is a jump
 
 pw_thread_loop* threadLoop = nullptr;  // the thread the stream's callbacks run on
 pw_context* context = nullptr;
@@ -39,49 +37,11 @@ spa_hook coreListener{};
 spa_hook streamListener{};
 bool libraryStarted = false;           // pw_init ran once
 bool exitHookSet = false;              // the output is closed at exit() before the mixer is freed
-std::atomic<bool> serverLost{false};   // the server went away or the stream failed
+std::atomic<bool> serverLost{false};   // the server went away
+GraphRate graphRate;                   // how fast the graph really runs; on the graph's thread
+std::atomic<bool> rateRestart{false};  // the stream was linked anew: measure afresh
 int pendingSync = 0;                   // the sequence number of the first round trip
 bool serverAnswered = false;           // the round trip came back
-
-// The graph clock's rate against the steady clock, measured on the graph's thread from
-// the ticks the server reports: the anchor is the oldest report still in the window.
-struct RateAnchor {
-    std::int64_t atNanos;
-    std::uint64_t ticks;
-    bool set;
-};
-RateAnchor rateAnchor{0, 0, false};
-RateAnchor rateNextAnchor{0, 0, false};  // becomes the anchor when the window slides
-std::atomic<bool> rateRestart{false};    // the stream was linked anew: measure afresh
-
-// The drain rate in our frames per second: the nominal rate, corrected by how fast the
-// graph's ticks really ran against the steady clock once a second or more is seen.
-double drainRate(const pw_time& time) {
-    const double nominalTicks = static_cast<double>(time.rate.denom) / time.rate.num;
-    if (rateRestart.exchange(false)) rateAnchor.set = false;
-    if (!rateAnchor.set || time.ticks < rateAnchor.ticks || time.now <= rateAnchor.atNanos) {
-        rateAnchor = {time.now, time.ticks, true};
-        rateNextAnchor.set = false;
-        return OutputRate;
-    }
-    const std::int64_t span = time.now - rateAnchor.atNanos;
-    if (span < RateSpanMinNanos) return OutputRate;
-    const double ticksPerSecond =
-        static_cast<double>(time.ticks - rateAnchor.ticks) * 1e9 / static_cast<double>(span);
-    const double ratio = ticksPerSecond / nominalTicks;
-    if (ratio < 1.0 - RateTolerance || ratio > 1.0 + RateTolerance) {
-        // The stream moved to another clock or stalled: start measuring again.
-        rateAnchor = {time.now, time.ticks, true};
-        rateNextAnchor.set = false;
-        return OutputRate;
-    }
-    if (!rateNextAnchor.set && span >= RateSpanMaxNanos / 2) rateNextAnchor = {time.now, time.ticks, true};
-    if (span >= RateSpanMaxNanos && rateNextAnchor.set) {
-        rateAnchor = rateNextAnchor;
-        rateNextAnchor.set = false;
-    }
-    return OutputRate * ratio;
-}
 
 // Frames of ours not yet heard at the report's time, the start of the cycle we are
 // mixing for: the buffer just queued, which the graph takes in this cycle (buffer
@@ -96,7 +56,10 @@ void reportTiming() {
     pw_time time{};
     if (pw_stream_get_time_n(stream, &time, sizeof time) < 0) return;
     if (time.rate.denom == 0 || time.rate.num == 0 || time.now == 0) return;  // not driven yet
-    mixerReportTiming(time.now, unheardFrames(time), drainRate(time));
+    if (rateRestart.exchange(false)) graphRateReset(graphRate);
+    const double ticksPerSecond = static_cast<double>(time.rate.denom) / time.rate.num;
+    mixerReportTiming(time.now, unheardFrames(time),
+                      graphRateUpdate(graphRate, time.now, time.ticks, ticksPerSecond, OutputRate));
 }
 
 void onProcess(void* /*unused*/) {
@@ -123,7 +86,6 @@ void onProcess(void* /*unused*/) {
 
 void onStreamStateChanged(void* /*unused*/, pw_stream_state /*old*/, pw_stream_state state,
                           const char* /*error*/) {
-    if (state == PW_STREAM_STATE_ERROR) serverLost = true;
     // A new link may run on another clock: measure its rate afresh.
     if (state == PW_STREAM_STATE_STREAMING) rateRestart = true;
 }
@@ -222,8 +184,8 @@ bool pipewireOutputOpen() {
     if (!exitHookSet) exitHookSet = std::atexit(closeAtExit) == 0;
     serverLost = false;
     serverAnswered = false;
-    rateAnchor.set = false;
-    rateNextAnchor.set = false;
+    graphRateReset(graphRate);
+    rateRestart = false;
     threadLoop = pw_thread_loop_new("plinkaroo-sound", nullptr);
     if (threadLoop == nullptr) return false;
     context = pw_context_new(pw_thread_loop_get_loop(threadLoop), nullptr, 0);

@@ -144,29 +144,38 @@ TEST_P(PipewireOutputQuantum, HeardFrameMatchesTheSinkAndAdvancesAtTheSongsRate)
     }
     ASSERT_GT(settled.size(), 20u);
     double playedFrames = 0, playedSeconds = 0;
-    int missed = 0;
+    int missed = 0, wrongRate = 0, backwards = 0, jittered = 0;
+    double worstJitterFrames = 0;
     for (std::size_t i = 1; i < settled.size(); ++i) {
         const Report& before = settled[i - 1];
         const Report& r = settled[i];
-        EXPECT_NEAR(r.rateHz, Rate, Rate * 0.001) << "report " << i;
+        if (std::abs(r.rateHz - Rate) > Rate * 0.001) ++wrongRate;
         const double step = heardFrame(r) - heardFrame(before);
         const double seconds = (r.atNanos - before.atNanos) * 1e-9;
-        EXPECT_GE(step, 0.0) << "the heard frame went back at report " << i;
+        if (step < 0) ++backwards;
         if (step < 0.75 * seconds * Rate) {
             ++missed;
             continue;
         }
-        EXPECT_NEAR(step, seconds * Rate, 0.00025 * Rate) << "the heard frame jittered at report " << i;
+        const double jitter = std::abs(step - seconds * Rate);
+        if (jitter > 0.00025 * Rate) ++jittered;
+        worstJitterFrames = std::max(worstJitterFrames, jitter);
         playedFrames += step;
         playedSeconds += seconds;
     }
+    EXPECT_EQ(wrongRate, 0) << "reports with a rate off 44,100 by more than 0.1%";
+    EXPECT_EQ(backwards, 0) << "reports where the heard frame went back";
+    EXPECT_EQ(jittered, 0) << "reports off the time between cycles by more than 0.25 ms; the worst by "
+                           << worstJitterFrames << " frames";
     EXPECT_LT(missed, static_cast<int>(settled.size()) / 20) << "cycles without our buffer";
+    ASSERT_GT(playedSeconds, 2.0);
     EXPECT_NEAR(playedFrames / playedSeconds, Rate, Rate * 0.001) << "frames heard a second";
 
     // Each click reached the sink when the reports said its frame would be heard.
     const std::vector<std::int64_t> clicks = test::recordedClickTimes(0.2f);
     ASSERT_GE(clicks.size(), 12u) << "the sink got too few clicks";
-    int matched = 0;
+    int matched = 0, late = 0;
+    double worstMs = 0;
     for (const std::int64_t at : clicks) {
         // The last report before the click tells which frame is heard then.
         auto after = std::upper_bound(all.begin(), all.end(), at,
@@ -176,9 +185,12 @@ TEST_P(PipewireOutputQuantum, HeardFrameMatchesTheSinkAndAdvancesAtTheSongsRate)
         const double heardThen = heardFrame(r) + (at - r.atNanos) * 1e-9 * r.rateHz;
         const double click = std::round(heardThen / ClickSpacing) * ClickSpacing;
         const double errorMs = (heardThen - click) * 1000.0 / Rate;
-        EXPECT_NEAR(errorMs, 0.0, 1.0) << "the click of frame " << click;
+        if (std::abs(errorMs) > 1.0) ++late;
+        if (std::abs(errorMs) > std::abs(worstMs)) worstMs = errorMs;
         ++matched;
     }
+    EXPECT_EQ(late, 0) << "clicks that reached the sink more than 1 ms off the reports, of " << matched
+                       << "; the worst " << worstMs << " ms (positive: the sink got it late)";
     EXPECT_GE(matched, 12);
 }
 
