@@ -34,6 +34,7 @@ struct Report {
     std::int64_t mixed;  // frames handed out when the report came
     double unheard;
     double rateHz;
+    std::int64_t calledAt;  // when the output reported, by the steady clock
 };
 
 std::mutex reportsLock;
@@ -63,7 +64,7 @@ void mixSounds(std::int16_t* out, int frames) {
 
 void mixerReportTiming(std::int64_t atNanos, double unheardFrames, double rateHz) {
     std::lock_guard<std::mutex> hold(reportsLock);
-    reports.push_back({atNanos, mixedFrames.load(), unheardFrames, rateHz});
+    reports.push_back({atNanos, mixedFrames.load(), unheardFrames, rateHz, monotonicNanos()});
 }
 
 namespace {
@@ -94,6 +95,12 @@ bool awaitMixed(std::int64_t frames, double seconds) {
 
 double heardFrame(const Report& r) { return static_cast<double>(r.mixed) - r.unheard; }
 
+// A step of the heard frame between two reports that is not the time between them:
+// off by a quarter or more, a cycle missed or run twice.
+bool irregularStep(double frames, double seconds) {
+    return frames < 0.75 * seconds * Rate || frames > 1.25 * seconds * Rate;
+}
+
 class PipewireOutput : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -109,11 +116,13 @@ protected:
     }
 };
 
-// ---- heard in step with the sink, at the graph's own quantum and at a large one ----
+// ---- heard in step with the sink: at the graph's own quantum and a large one, with
+// and without a device's delay behind the sink ----
 
 struct QuantumCase {
     const char* name;
-    int quantum;  // 0: the graph's own choice (our 256 frames at 44.1 kHz)
+    int quantum;               // 0: the graph's own choice (our 256 frames at 44.1 kHz)
+    std::int64_t deviceDelay;  // ns from the sink to the listener
 };
 
 class PipewireOutputQuantum : public PipewireOutput, public ::testing::WithParamInterface<QuantumCase> {};
@@ -122,7 +131,7 @@ TEST_P(PipewireOutputQuantum, HeardFrameMatchesTheSinkAndAdvancesAtTheSongsRate)
     if (GetParam().quantum > 0) {
         ASSERT_TRUE(test::forceQuantum(GetParam().quantum));
     }
-    ASSERT_TRUE(test::startRecordingSink("plk_recorder"));
+    ASSERT_TRUE(test::startRecordingSink("plk_recorder", GetParam().deviceDelay));
     ASSERT_TRUE(test::chooseDefaultSink("plk_recorder"));
     ASSERT_TRUE(test::awaitDefaultSink("plk_recorder"));
     ASSERT_TRUE(pipewireOutputOpen());
@@ -136,8 +145,8 @@ TEST_P(PipewireOutputQuantum, HeardFrameMatchesTheSinkAndAdvancesAtTheSongsRate)
     // The heard frame never goes back and runs at the song's rate: at a quantum of
     // 1024 a fixed 512-frame buffer per cycle would play the song at 54% speed. Each
     // report steps the heard frame by the time between the cycles, to a frame: unless
-    // the graph ran a cycle without us (a busy machine can make our thread miss one),
-    // which must stay rare and is left out of the rate.
+    // the graph ran a cycle without us or ran us twice in one (a busy machine can make
+    // our thread miss its cycle), which must stay rare and is left out of the rate.
     std::vector<Report> settled;
     for (const Report& r : all) {
         if (r.atNanos - all.front().atNanos > 500000000) settled.push_back(r);
@@ -153,7 +162,7 @@ TEST_P(PipewireOutputQuantum, HeardFrameMatchesTheSinkAndAdvancesAtTheSongsRate)
         const double step = heardFrame(r) - heardFrame(before);
         const double seconds = (r.atNanos - before.atNanos) * 1e-9;
         if (step < 0) ++backwards;
-        if (step < 0.75 * seconds * Rate) {
+        if (irregularStep(step, seconds)) {
             ++missed;
             continue;
         }
@@ -167,7 +176,7 @@ TEST_P(PipewireOutputQuantum, HeardFrameMatchesTheSinkAndAdvancesAtTheSongsRate)
     EXPECT_EQ(backwards, 0) << "reports where the heard frame went back";
     EXPECT_EQ(jittered, 0) << "reports off the time between cycles by more than 0.25 ms; the worst by "
                            << worstJitterFrames << " frames";
-    EXPECT_LT(missed, static_cast<int>(settled.size()) / 20) << "cycles without our buffer";
+    EXPECT_LT(missed, static_cast<int>(settled.size()) / 20) << "cycles missed or run twice";
     ASSERT_GT(playedSeconds, 2.0);
     EXPECT_NEAR(playedFrames / playedSeconds, Rate, Rate * 0.001) << "frames heard a second";
 
@@ -176,7 +185,22 @@ TEST_P(PipewireOutputQuantum, HeardFrameMatchesTheSinkAndAdvancesAtTheSongsRate)
     ASSERT_GE(clicks.size(), 12u) << "the sink got too few clicks";
     int matched = 0, late = 0;
     double worstMs = 0;
+    // Where the graph ran a cycle without us, the sink got a gap, and the reports count
+    // it at once while the device plays it only after its delay: for that long the
+    // reports lag the sound by a cycle (and the other way round after a cycle that ran
+    // us twice). Clicks heard then are left out.
+    std::vector<std::int64_t> gaps;
+    for (std::size_t i = 1; i < all.size(); ++i) {
+        const double seconds = (all[i].atNanos - all[i - 1].atNanos) * 1e-9;
+        if (irregularStep(heardFrame(all[i]) - heardFrame(all[i - 1]), seconds)) gaps.push_back(all[i].atNanos);
+    }
+    const std::int64_t gapShadow = GetParam().deviceDelay + 50'000'000;
     for (const std::int64_t at : clicks) {
+        // The resampler starts without its own delay filled: the first clicks come a
+        // little early, as the reports of the first half second are left out above.
+        if (at < settled.front().atNanos) continue;
+        const auto shadowed = [&](std::int64_t gap) { return gap <= at && at - gap < gapShadow; };
+        if (std::any_of(gaps.begin(), gaps.end(), shadowed)) continue;
         // The last report before the click tells which frame is heard then.
         auto after = std::upper_bound(all.begin(), all.end(), at,
                                       [](std::int64_t t, const Report& r) { return t < r.atNanos; });
@@ -185,16 +209,21 @@ TEST_P(PipewireOutputQuantum, HeardFrameMatchesTheSinkAndAdvancesAtTheSongsRate)
         const double heardThen = heardFrame(r) + (at - r.atNanos) * 1e-9 * r.rateHz;
         const double click = std::round(heardThen / ClickSpacing) * ClickSpacing;
         const double errorMs = (heardThen - click) * 1000.0 / Rate;
-        if (std::abs(errorMs) > 1.0) ++late;
+        if (std::abs(errorMs) > 0.5) ++late;
         if (std::abs(errorMs) > std::abs(worstMs)) worstMs = errorMs;
         ++matched;
     }
-    EXPECT_EQ(late, 0) << "clicks that reached the sink more than 1 ms off the reports, of " << matched
+    EXPECT_EQ(late, 0) << "clicks that reached the sink more than 0.5 ms off the reports, of " << matched
                        << "; the worst " << worstMs << " ms (positive: the sink got it late)";
-    EXPECT_GE(matched, 12);
+    EXPECT_GE(matched, 10);
 }
 
-const QuantumCase quantumCases[] = {{"graph_choice", 0}, {"quantum_1024", 1024}};
+const QuantumCase quantumCases[] = {
+    {"graph_choice", 0, 0},
+    {"quantum_1024", 1024, 0},
+    {"device_delay_30ms", 0, 30'000'000},
+    {"quantum_1024_device_delay_30ms", 1024, 30'000'000},
+};
 INSTANTIATE_TEST_SUITE_P(Graph, PipewireOutputQuantum, ::testing::ValuesIn(quantumCases),
                          [](const ::testing::TestParamInfo<QuantumCase>& info) { return info.param.name; });
 

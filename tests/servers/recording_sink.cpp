@@ -2,6 +2,7 @@
 
 #include <pipewire/pipewire.h>
 #include <spa/param/audio/format-utils.h>
+#include <spa/param/latency-utils.h>
 
 #include <atomic>
 #include <cstring>
@@ -30,6 +31,7 @@ std::vector<float> samples;                // written only by the graph's thread
 std::vector<Chunk> chunks;
 std::atomic<std::size_t> sampleCount{0};
 std::atomic<std::size_t> chunkCount{0};
+std::int64_t deviceDelay = 0;              // ns from this sink to the listener
 
 // Runs on the graph's thread in the cycle itself, so the time read here is the time
 // of this very cycle, in which the players linked to us gave these samples.
@@ -45,28 +47,41 @@ void onProcess(void* /*unused*/) {
     if (data.data != nullptr && first + count <= MaxSamples && chunk < MaxChunks && time.rate.denom != 0) {
         const auto* from = static_cast<const float*>(data.data) + data.chunk->offset / sizeof(float);
         std::memcpy(samples.data() + first, from, count * sizeof(float));
-        // The samples of this cycle reach the sink at its start; a delay behind the
-        // sink would be counted, though there is none here.
-        const std::int64_t delayNanos =
-            time.delay * 1000000000LL * time.rate.num / static_cast<std::int64_t>(time.rate.denom);
-        chunks[chunk] = {first, time.now - delayNanos, time.rate.denom / time.rate.num};
+        // The samples of this cycle reach the sink at its start, and the listener the
+        // device's delay later.
+        chunks[chunk] = {first, time.now + deviceDelay, time.rate.denom / time.rate.num};
         chunkCount.store(chunk + 1, std::memory_order_release);
         sampleCount.store(first + count, std::memory_order_release);
     }
     pw_stream_queue_buffer(stream, buffer);
 }
 
+// Once the format is agreed, the sink tells the graph its delay to the listener, as
+// a sound card's sink does; players linked to it see it in their timing.
+void onParamChanged(void* /*unused*/, std::uint32_t id, const spa_pod* param) {
+    if (id != SPA_PARAM_Format || param == nullptr || deviceDelay == 0) return;
+    spa_latency_info latency{};
+    latency.direction = SPA_DIRECTION_INPUT;
+    latency.min_ns = latency.max_ns = static_cast<std::uint64_t>(deviceDelay);
+    std::uint8_t podBytes[256];
+    spa_pod_builder builder = SPA_POD_BUILDER_INIT(podBytes, sizeof podBytes);
+    const spa_pod* params[1] = {spa_latency_build(&builder, SPA_PARAM_Latency, &latency)};
+    pw_stream_update_params(stream, params, 1);
+}
+
 const pw_stream_events events = [] {
     pw_stream_events e{};
     e.version = PW_VERSION_STREAM_EVENTS;
+    e.param_changed = onParamChanged;
     e.process = onProcess;
     return e;
 }();
 
 }  // namespace
 
-bool startRecordingSink(const std::string& name) {
+bool startRecordingSink(const std::string& name, std::int64_t deviceDelayNanos) {
     pw_init(nullptr, nullptr);
+    deviceDelay = deviceDelayNanos;
     samples.assign(MaxSamples, 0.0f);
     chunks.assign(MaxChunks, Chunk{});
     sampleCount = 0;
