@@ -10,6 +10,7 @@
 // "MONOTONIC_NS POSITION" (monotonicNanos(), soundPosition of the track). Ends when
 // the track has ended, or at twice its length when the sound stalls (a lost server
 // or sink), and always with closeSound; exits 0 unless the sound could not start.
+// Between two log lines it drains the backend's events as the game's frame does.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 
 #include "platform/mixer.h"
 #include "platform/sound.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -56,6 +58,10 @@ int main(int argc, char** argv) {
     auto deadline = start + std::chrono::seconds(2 * seconds + 2);
     int lines = 0;
     while (soundStatus(sound) == 1 && std::chrono::steady_clock::now() < deadline) {
+        // The backend's event drain, as a frame of the game runs it: where the outputs
+        // learn of a lost device or server.
+        while (nextWindowEvent() != 0) {
+        }
         std::int64_t now = monotonicNanos();
         int position = soundPosition(sound);
         std::fprintf(log, "%lld %d\n", (long long)now, position);

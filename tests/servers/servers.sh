@@ -182,3 +182,28 @@ servers_stop() {
   SERVERS_DIR=""
   return 0
 }
+
+# Starts the recorder of the null sink's monitor (the program in SINK_RECORDER) on the
+# running server, writing PREFIX.raw and PREFIX.times, and waits for its first buffer.
+servers_record_start() {
+  local prefix=$1 kind=$SERVERS_KIND
+  [ "$kind" = pulseaudio ] && kind=pulse
+  rm -f "$prefix".raw "$prefix".times "$prefix".marks
+  "$SINK_RECORDER" "$kind" "$prefix" ${2:-} 2>"$prefix.log" &
+  SERVERS_RECORDER_PID=$!
+  SERVERS_PIDS="$SERVERS_RECORDER_PID $SERVERS_PIDS"
+  servers_wait 10 test -s "$prefix.times" || servers_fail "the recorder recorded nothing: $(tail -n 2 "$prefix.log")"
+}
+
+# Stops the recorder and waits until it has written everything.
+servers_record_stop() {
+  kill "$SERVERS_RECORDER_PID" 2>/dev/null
+  wait "$SERVERS_RECORDER_PID" 2>/dev/null
+  return 0
+}
+
+# True when the last half second of the recording PREFIX.raw holds sound.
+servers_sound_recorded() {
+  [ -s "$1.raw" ] && tail -c 88200 "$1.raw" | od -An -v -tf4 |
+    awk '{ for (i = 1; i <= NF; i++) if ($i > 0.01 || $i < -0.01) { found = 1; exit } } END { exit !found }'
+}

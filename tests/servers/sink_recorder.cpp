@@ -70,6 +70,10 @@ void record(const float* data, std::uint32_t frames, int channels, std::int64_t 
     std::fwrite(mono.data(), sizeof(float), mono.size(), rawFile);
     std::fprintf(timesFile, "%llu %lld %.3f\n", (unsigned long long)framesRecorded, (long long)firstNanos, rate);
     framesRecorded += frames;
+    // The tests watch the files while the recorder runs.
+    std::fflush(rawFile);
+    std::fflush(timesFile);
+    if (marksFile != nullptr) std::fflush(marksFile);
 }
 
 // A self-check click source: the frame index of the next click in the played stream.
