@@ -446,7 +446,7 @@ void paContextState(pa_context* c, void*) {
             break;
         case PA_CONTEXT_FAILED:
         case PA_CONTEXT_TERMINATED:
-            std::fprintf(stderr, "sink_recorder: the server went\n");
+            std::fprintf(stderr, "sink_recorder: the server went: %s\n", pa_strerror(pa_context_errno(c)));
             pa_mainloop_quit(pa.loop, 1);
             break;
         default:

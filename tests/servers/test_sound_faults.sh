@@ -39,11 +39,7 @@ esac
 fault_at=$(tail -n 1 "$OUT/probe.log" | cut -d' ' -f1)
 case $CASE in
   *_killed) ;;
-  *) servers_record_start "$OUT/new_sink"
-    # Every click from here on, half a second aside for the move, must be heard on the
-    # new sink: the stream moved there, or the song waited for it.
-    back_at=$(tail -n 1 "$OUT/probe.log" | cut -d' ' -f2)
-    expected=$(((SECONDS_LONG * 44100 - back_at - 22050) / 8820)) ;;
+  *) servers_record_start "$OUT/new_sink" ;;
 esac
 
 # The probe gives up waiting at twice the song's length; it must be gone well before
@@ -63,6 +59,14 @@ case $CASE in
   *)
     servers_record_stop
     grep -q "the track ended" "$OUT/probe.out" || servers_fail "the song did not go on to its end on the new sink ($CASE)"
+    # Every click from the recorder's first buffer on, half a second aside for the
+    # move, must be heard on the new sink: the stream moved there, or the song waited.
+    first=$(head -n 1 "$OUT/new_sink.times" | cut -d' ' -f2)
+    back_at=$(awk -v t="$first" '$1 >= t { print $2; exit }' "$OUT/probe.log")
+    [ -n "$back_at" ] || servers_fail "the probe had ended before the new sink was recorded ($CASE)"
+    expected=$(((SECONDS_LONG * 44100 - back_at - 22050) / 8820))
+    note_clicks="$expected clicks expected on the new sink"
+    echo "$note_clicks"
     "$TOOLS/lag_check" "$OUT/new_sink" --probe "$OUT/probe.log" --min-clicks "$expected" ||
       servers_fail "the song was not heard on the new sink ($CASE)" ;;
 esac
