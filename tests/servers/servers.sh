@@ -11,8 +11,8 @@
 #   servers_stop                       everything started stopped (also from a trap)
 # After a start, XDG_RUNTIME_DIR, PULSE_SERVER and the rest are exported for the
 # clients, and SDL_AUDIODRIVER is unset: a game started now picks its own output. Each
-# start installs an EXIT trap that stops them (after the command in SERVERS_ON_EXIT), so
-# a failing test leaves nothing behind.
+# start installs an EXIT trap that stops them (then runs the command in SERVERS_ON_EXIT),
+# so a failing test leaves nothing behind.
 
 SERVERS_PIDS=""
 SERVERS_DIR=""
@@ -59,11 +59,12 @@ servers_prepare() {
   trap servers_on_exit EXIT
 }
 
-# The EXIT trap: the caller's own clean-up first (SERVERS_ON_EXIT, e.g. the X server's),
-# then the servers.
+# The EXIT trap: the servers first, then the caller's own clean-up (SERVERS_ON_EXIT,
+# e.g. the X server's, which may wait for every child left).
 servers_on_exit() {
-  [ -n "${SERVERS_ON_EXIT:-}" ] && $SERVERS_ON_EXIT
   servers_stop
+  [ -n "${SERVERS_ON_EXIT:-}" ] && $SERVERS_ON_EXIT
+  return 0
 }
 
 # Starts PROGRAM with its log in the runtime folder; its pid joins the list.
