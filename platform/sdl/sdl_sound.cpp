@@ -26,6 +26,7 @@ bool soundOn = false;               // between a successful initSound and closeS
 bool sdlAudioStarted = false;       // a ref is held on SDL's audio subsystem
 SDL_AudioDeviceID audioDevice = 0;  // the open SDL device, 0 when none
 std::int64_t nextRetryAt = 0;       // steady clock, ns: when to seek an output again
+bool sdlTriedSinceLoss = false;     // SDL's audio was tried once since the server went
 bool exitHookSet = false;           // closeOutput runs at exit() before the mixer is freed
 
 void fillBuffer(void* /*unused*/, Uint8* stream, int bytes) {
@@ -61,6 +62,10 @@ bool sdlDriverNamed() {
 
 bool openSdlOutput() {
     if (!sdlAudioStarted) {
+        // Unless a driver is named, SDL's own PipeWire and PulseAudio drivers are left
+        // out: the native outputs were tried first, and SDL's PulseAudio driver crashes
+        // on a server that has no sink.
+        if (!sdlDriverNamed()) SDL_SetHint(SDL_HINT_AUDIODRIVER, "alsa");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
         sdlAudioStarted = true;
     }
@@ -70,9 +75,9 @@ bool openSdlOutput() {
     return false;
 }
 
-// The first output that connects: PipeWire, PulseAudio, SDL. Each starts with the
-// mixer's timing forgotten, as a stream of its own.
-bool openOutput() {
+// The first output that connects: PipeWire, PulseAudio, SDL (unless `withSdl` is
+// false). Each starts with the mixer's timing forgotten, as a stream of its own.
+bool openOutput(bool withSdl = true) {
     if (!sdlDriverNamed()) {
         mixerSetDeviceBuffering(true, OutputRate);
         if (pipewireOutputOpen()) {
@@ -85,7 +90,7 @@ bool openOutput() {
             return true;
         }
     }
-    output = openSdlOutput() ? Output::Sdl : Output::None;
+    output = withSdl && openSdlOutput() ? Output::Sdl : Output::None;
     return output != Output::None;
 }
 
@@ -134,12 +139,17 @@ void sdlWatchSoundOutput() {
     const std::int64_t now = monotonicNanos();
     if (lost) {
         // The server went away: the sounds keep their places and the song waits until an
-        // output connects again (the server back, or the next one there is).
+        // output connects again: the server back (as a desktop restarts it), another
+        // server, or SDL's audio, which is tried once (each try of ALSA without a card
+        // prints its complaints).
         closeOutput();
         nextRetryAt = now;
+        sdlTriedSinceLoss = false;
     }
     if (output == Output::None && now >= nextRetryAt) {
-        if (!openOutput()) nextRetryAt = now + RetryNanos;
+        const bool withSdl = !sdlTriedSinceLoss || sdlDriverNamed();
+        sdlTriedSinceLoss = true;
+        if (!openOutput(withSdl)) nextRetryAt = now + RetryNanos;
     }
 }
 
