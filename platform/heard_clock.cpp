@@ -81,4 +81,11 @@ double heardClockRead(HeardClock& clock, std::int64_t nowNanos, double limitFram
     return frame;
 }
 
+int silentBuffersBefore(std::int64_t openedNanos, std::int64_t firstRequestNanos, int bufferFrames, int rateHz) {
+    if (bufferFrames <= 0 || rateHz <= 0 || firstRequestNanos <= openedNanos) return 0;
+    const double bufferNanos = 1e9 * bufferFrames / rateHz;
+    // Half a buffer late is the line between a late start of the thread and a silence.
+    return static_cast<int>(std::floor(static_cast<double>(firstRequestNanos - openedNanos) / bufferNanos + 0.5));
+}
+
 }  // namespace plk

@@ -32,4 +32,10 @@ void heardClockReport(HeardClock& clock, std::int64_t atNanos, double heardFrame
 // out) and never below what was read before.
 double heardClockRead(HeardClock& clock, std::int64_t nowNanos, double limitFrame);
 
+// How many buffers of silence a device wrote on its own before the first buffer was
+// asked of it: a device paced at its rate that wrote silence while it was still paused
+// asks for the first buffer that many buffers' time after it was opened, one that wrote
+// none at once. From the steady-clock times of the open and of the first request.
+int silentBuffersBefore(std::int64_t openedNanos, std::int64_t firstRequestNanos, int bufferFrames, int rateHz);
+
 }  // namespace plk

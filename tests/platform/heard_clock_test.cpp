@@ -228,5 +228,21 @@ TEST(HeardClock, AReportWithoutARateIsIgnored) {
     EXPECT_NEAR(heardClockRead(clock, nanosAt(0.01), 1e12), 100 + 10 * FramesPerMs, 1e-6);
 }
 
+TEST(HeardClock, SilenceWrittenBeforeTheFirstBufferIsCountedInWholeBuffers) {
+    struct SilenceCase {
+        double lateMs;  // the first request after the open
+        int buffers;
+    };
+    // 512 frames at 44,100 Hz last 11.6 ms; a driver that sleeps 11 ms after a write.
+    const SilenceCase cases[] = {{0, 0}, {0.3, 0}, {5.5, 0}, {6.0, 1}, {10.9, 1}, {11.6, 1}, {33.2, 3}, {-1, 0}};
+    for (const SilenceCase& c : cases) {
+        const std::int64_t opened = nanosAt(1);
+        const std::int64_t first = opened + static_cast<std::int64_t>(c.lateMs * 1e6);
+        EXPECT_EQ(silentBuffersBefore(opened, first, 512, 44100), c.buffers) << c.lateMs << " ms late";
+    }
+    EXPECT_EQ(silentBuffersBefore(nanosAt(1), nanosAt(2), 0, 44100), 0) << "no buffer size";
+    EXPECT_EQ(silentBuffersBefore(nanosAt(1), nanosAt(2), 512, 0), 0) << "no rate";
+}
+
 }  // namespace
 }  // namespace plk
