@@ -12,8 +12,12 @@ namespace {
 // jitter of a millisecond or two, fast enough to follow a small change of the latency.
 // A server whose rate is off by 0.1% is then followed 0.1 ms behind.
 constexpr double SteerSeconds = 0.1;
-// An error larger than this is a change of the latency, not jitter: taken at once.
+// An error larger than this is a change of the latency, not jitter: taken at once, by a
+// jump forward or a hold.
 constexpr double StepSeconds = 0.004;
+// A report further off than this is believed only when the next one agrees: a server
+// now and then answers a timing request late and so puts the sound ahead of itself.
+constexpr double OutlierSeconds = 0.001;
 // Without a report for this many report gaps the graph has stalled: the line stops.
 constexpr double StallGaps = 4.0;
 constexpr double MinStallNanos = 20e6;
@@ -63,6 +67,10 @@ void heardClockReport(HeardClock& clock, std::int64_t atNanos, double heardFrame
     const double error = heardFrame - shown;
     clock.rateHz = rateHz;
     clock.lastReportNanos = atNanos;
+    const int side = std::abs(error) <= OutlierSeconds * rateHz ? 0 : (error > 0 ? 1 : -1);
+    const bool confirmed = side == 0 || side == clock.outlierSide;
+    clock.outlierSide = confirmed ? 0 : side;
+    if (!stalled && !confirmed) return;  // the line goes on as it was
     if (stalled || std::abs(error) > StepSeconds * rateHz) {
         // Ahead: the clock jumps there. Behind: the line starts at the report and what is
         // read stays at the last frame shown until the sound has caught up.

@@ -17,6 +17,7 @@ struct HeardClock {
     double rateHz = 0;              // the rate the server reported last
     std::int64_t lastReportNanos = 0;
     double reportGapNanos = 0;      // smoothed time between two reports
+    int outlierSide = 0;            // the last report was far ahead (1) or behind (-1), unheeded
     double shownFrame = 0;          // the last frame read: what is read never goes back
 };
 

@@ -22,11 +22,14 @@ constexpr std::int64_t Start = 5'000'000'000;  // the steady clock when the song
 
 // A fake server. The listener hears frame `truth(t)` at t seconds into the song; every
 // `period` seconds (except while `stalled(t)`) the server reports it, off by up to
-// `jitterMs` of noise, with the rate it believes it runs at.
+// `jitterMs` of noise and every `outlierEvery`-th report by `outlierMs` more, with the
+// rate it believes it runs at.
 struct FakeServer {
     double period = 0.01;
     double reportedRate = Rate;
     double jitterMs = 0;
+    int outlierEvery = 0;
+    double outlierMs = 0;
     std::function<double(double)> truth;
     std::function<bool(double)> stalled = [](double) { return false; };
 };
@@ -50,7 +53,10 @@ std::vector<Reading> run(const FakeServer& server, double seconds) {
         if (!server.stalled(at)) {
             noise ^= noise << 13, noise ^= noise >> 17, noise ^= noise << 5;
             const double unit = static_cast<double>(noise) / 4294967295.0 * 2 - 1;  // -1..1
-            const double reported = server.truth(at) + unit * server.jitterMs * FramesPerMs;
+            double reported = server.truth(at) + unit * server.jitterMs * FramesPerMs;
+            if (server.outlierEvery > 0 && r % server.outlierEvery == server.outlierEvery - 1) {
+                reported += server.outlierMs * FramesPerMs;
+            }
             heardClockReport(clock, nanosAt(at), reported, server.reportedRate);
         }
         for (int q = 0; q < 4; ++q) {
@@ -206,6 +212,19 @@ TEST(HeardClock, AStalledGraphStopsTheClockAndItResumesWithTheSound) {
     for (const Reading& r : readings) ahead = std::max(ahead, r.shown - r.truth);
     EXPECT_LE(ahead / FramesPerMs, 4 * 10 + 0.1) << "it runs on at most four report periods into a stall";
     EXPECT_LT(worstErrorMs(readings, 2.4, 5), 0.5) << "back on the sound once the graph runs again";
+}
+
+TEST(HeardClock, ALoneReportFarOffIsNotFollowed) {
+    // One answer in 37 comes late and puts the sound 3 or 6 ms ahead of itself.
+    for (const double outlierMs : {3.0, 6.0, -3.0}) {
+        FakeServer server;
+        server.outlierEvery = 37;
+        server.outlierMs = outlierMs;
+        server.truth = steady(Rate, 20);
+        const std::vector<Reading> readings = run(server, 6);
+        EXPECT_EQ(largestStepBack(readings), 0);
+        EXPECT_LT(worstErrorMs(readings, 1, 6), 0.05) << "outliers of " << outlierMs << " ms";
+    }
 }
 
 TEST(HeardClock, ReadsNeverPassTheFramesHandedOutNorWhatWasReadBefore) {
