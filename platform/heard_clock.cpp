@@ -59,7 +59,7 @@ void heardClockReport(HeardClock& clock, std::int64_t atNanos, double heardFrame
     if (atNanos < clock.lastReportNanos) atNanos = clock.lastReportNanos;
     const double gapNanos = static_cast<double>(atNanos - clock.lastReportNanos);
     const bool stalled = gapNanos > stallNanos(clock);
-    if (gapNanos > 0) {
+    if (gapNanos > 0 && !stalled) {  // a stall says nothing of the server's period
         clock.reportGapNanos = clock.reportGapNanos <= 0 ? gapNanos
                                                         : clock.reportGapNanos + (gapNanos - clock.reportGapNanos) / 8;
     }
@@ -70,8 +70,10 @@ void heardClockReport(HeardClock& clock, std::int64_t atNanos, double heardFrame
     const int side = std::abs(error) <= OutlierSeconds * rateHz ? 0 : (error > 0 ? 1 : -1);
     const bool confirmed = side == 0 || side == clock.outlierSide;
     clock.outlierSide = confirmed ? 0 : side;
-    if (!stalled && !confirmed) return;  // the line goes on as it was
-    if (stalled || std::abs(error) > StepSeconds * rateHz) {
+    // The line goes on as it was; but the first report after a stall is believed, the
+    // line having stopped at the stall.
+    if (!confirmed && !stalled) return;
+    if (std::abs(error) > StepSeconds * rateHz) {
         // Ahead: the clock jumps there. Behind: the line starts at the report and what is
         // read stays at the last frame shown until the sound has caught up.
         restartLine(clock, atNanos, heardFrame);

@@ -199,11 +199,12 @@ TEST(HeardClock, LatencyGoingUpAndDownMidSongNeverTakesItBack) {
 }
 
 TEST(HeardClock, AStalledGraphStopsTheClockAndItResumesWithTheSound) {
-    // The graph stops for 300 ms at 2 s: no reports, and the listener hears nothing new.
+    // The graph stops for 300 ms at 2 s and again 100 ms after: no reports, and the
+    // listener hears nothing new.
     FakeServer server;
-    server.stalled = [](double t) { return t >= 2 && t < 2.3; };
+    server.stalled = [](double t) { return (t >= 2 && t < 2.3) || (t >= 2.4 && t < 2.7); };
     server.truth = [](double t) {
-        const double played = t < 2 ? t : (t < 2.3 ? 2 : t - 0.3);
+        const double played = t < 2 ? t : (t < 2.3 ? 2 : (t < 2.4 ? t - 0.3 : (t < 2.7 ? 2.1 : t - 0.6)));
         return played * Rate - 20 * FramesPerMs;
     };
     const std::vector<Reading> readings = run(server, 5);
@@ -211,7 +212,8 @@ TEST(HeardClock, AStalledGraphStopsTheClockAndItResumesWithTheSound) {
     double ahead = 0;
     for (const Reading& r : readings) ahead = std::max(ahead, r.shown - r.truth);
     EXPECT_LE(ahead / FramesPerMs, 4 * 10 + 0.1) << "it runs on at most four report periods into a stall";
-    EXPECT_LT(worstErrorMs(readings, 2.4, 5), 0.5) << "back on the sound once the graph runs again";
+    EXPECT_LT(worstErrorMs(readings, 2.36, 2.399), 0.5) << "back on the sound once the graph runs again";
+    EXPECT_LT(worstErrorMs(readings, 2.76, 5), 0.5) << "and after the second stall";
 }
 
 TEST(HeardClock, ALoneReportFarOffIsNotFollowed) {
