@@ -12,8 +12,12 @@ namespace {
 // jitter of a millisecond or two, fast enough to follow a small change of the latency.
 // A server whose rate is off by 0.1% is then followed 0.1 ms behind.
 constexpr double SteerSeconds = 0.1;
-// An error larger than this is a change of the latency, not jitter: taken at once.
+// An error larger than this is a change of the latency, not jitter: taken at once, by a
+// jump forward or a hold.
 constexpr double StepSeconds = 0.004;
+// A report further off than this is believed only when the next one agrees: a server
+// now and then answers a timing request late and so puts the sound ahead of itself.
+constexpr double OutlierSeconds = 0.001;
 // Without a report for this many report gaps the graph has stalled: the line stops.
 constexpr double StallGaps = 4.0;
 constexpr double MinStallNanos = 20e6;
@@ -55,7 +59,7 @@ void heardClockReport(HeardClock& clock, std::int64_t atNanos, double heardFrame
     if (atNanos < clock.lastReportNanos) atNanos = clock.lastReportNanos;
     const double gapNanos = static_cast<double>(atNanos - clock.lastReportNanos);
     const bool stalled = gapNanos > stallNanos(clock);
-    if (gapNanos > 0) {
+    if (gapNanos > 0 && !stalled) {  // a stall says nothing of the server's period
         clock.reportGapNanos = clock.reportGapNanos <= 0 ? gapNanos
                                                         : clock.reportGapNanos + (gapNanos - clock.reportGapNanos) / 8;
     }
@@ -63,7 +67,13 @@ void heardClockReport(HeardClock& clock, std::int64_t atNanos, double heardFrame
     const double error = heardFrame - shown;
     clock.rateHz = rateHz;
     clock.lastReportNanos = atNanos;
-    if (stalled || std::abs(error) > StepSeconds * rateHz) {
+    const int side = std::abs(error) <= OutlierSeconds * rateHz ? 0 : (error > 0 ? 1 : -1);
+    const bool confirmed = side == 0 || side == clock.outlierSide;
+    clock.outlierSide = confirmed ? 0 : side;
+    // The line goes on as it was; but the first report after a stall is believed, the
+    // line having stopped at the stall.
+    if (!confirmed && !stalled) return;
+    if (std::abs(error) > StepSeconds * rateHz) {
         // Ahead: the clock jumps there. Behind: the line starts at the report and what is
         // read stays at the last frame shown until the sound has caught up.
         restartLine(clock, atNanos, heardFrame);
@@ -79,6 +89,13 @@ double heardClockRead(HeardClock& clock, std::int64_t nowNanos, double limitFram
     const double frame = std::max(clock.shownFrame, std::min(lineAt(clock, nowNanos), limitFrame));
     clock.shownFrame = frame;
     return frame;
+}
+
+int silentBuffersBefore(std::int64_t openedNanos, std::int64_t firstRequestNanos, int bufferFrames, int rateHz) {
+    if (bufferFrames <= 0 || rateHz <= 0 || firstRequestNanos <= openedNanos) return 0;
+    const double bufferNanos = 1e9 * bufferFrames / rateHz;
+    // Half a buffer late is the line between a late start of the thread and a silence.
+    return static_cast<int>(std::floor(static_cast<double>(firstRequestNanos - openedNanos) / bufferNanos + 0.5));
 }
 
 }  // namespace plk

@@ -17,6 +17,7 @@ struct HeardClock {
     double rateHz = 0;              // the rate the server reported last
     std::int64_t lastReportNanos = 0;
     double reportGapNanos = 0;      // smoothed time between two reports
+    int outlierSide = 0;            // the last report was far ahead (1) or behind (-1), unheeded
     double shownFrame = 0;          // the last frame read: what is read never goes back
 };
 
@@ -31,5 +32,11 @@ void heardClockReport(HeardClock& clock, std::int64_t atNanos, double heardFrame
 // The stream frame heard at `nowNanos`, never beyond `limitFrame` (what has been handed
 // out) and never below what was read before.
 double heardClockRead(HeardClock& clock, std::int64_t nowNanos, double limitFrame);
+
+// How many buffers of silence a device wrote on its own before the first buffer was
+// asked of it: a device paced at its rate that wrote silence while it was still paused
+// asks for the first buffer that many buffers' time after it was opened, one that wrote
+// none at once. From the steady-clock times of the open and of the first request.
+int silentBuffersBefore(std::int64_t openedNanos, std::int64_t firstRequestNanos, int bufferFrames, int rateHz);
 
 }  // namespace plk

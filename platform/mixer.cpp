@@ -50,6 +50,7 @@ std::vector<MixerSound> mixerSounds;   // sound handle h is element h - 1
 bool deviceBuffered = false;           // the device keeps the last mixed buffer queued
 int deviceRate = 44100;                // Hz at which the device drains its buffer
 int deviceQueuedFrames = 0;            // frames left unheard right after the last mix
+int deviceSilenceFrames = 0;           // silence the device played before the first mix
 std::int64_t deviceQueuedAt = 0;       // steady clock reading of the last mix, ns
 // The output reports its own timing (mixerReportTiming): the heard clock then runs on
 // those reports, over the frames handed out since the output started.
@@ -77,16 +78,18 @@ int gainOf(int volume) {
 double unheardFramesAt(std::int64_t nowNanos) {
     const double handedOut = static_cast<double>(streamFrames);
     if (outputReports) return handedOut - heardClockRead(heardClock, nowNanos, handedOut);
-    if (!deviceBuffered || deviceQueuedFrames <= 0) return 0;
+    if (!deviceBuffered) return 0;
     double elapsed = static_cast<double>(nowNanos - deviceQueuedAt) * 1e-9;  // seconds
     double played = std::max(0.0, elapsed) * deviceRate;
-    return std::max(0, deviceQueuedFrames - static_cast<int>(played));
+    const int queued = deviceQueuedFrames > 0 ? std::max(0, deviceQueuedFrames - static_cast<int>(played)) : 0;
+    return queued + deviceSilenceFrames;
 }
 
 // Forgets how the device played so far. Call with the lock held.
 void forgetDeviceTiming() {
     deviceQueuedFrames = 0;
     deviceQueuedAt = 0;
+    deviceSilenceFrames = 0;
     outputReports = false;
     heardClockReset(heardClock);
     streamFrames = 0;
@@ -175,6 +178,11 @@ void mixerSetDeviceBuffering(bool buffered, int rate) {
     deviceBuffered = buffered;
     deviceRate = rate > 0 ? rate : 44100;
     forgetDeviceTiming();
+}
+
+void mixerCountDeviceSilence(int frames) {
+    std::lock_guard<std::recursive_mutex> hold(mixerLock);
+    if (frames > 0) deviceSilenceFrames += frames;
 }
 
 void mixerReportTiming(std::int64_t atNanos, double unheardFrames, double rateHz) {

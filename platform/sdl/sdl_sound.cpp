@@ -2,9 +2,11 @@
 // else an SDL audio device (ALSA and the rest, or the driver SDL_AUDIODRIVER names).
 // Every output is fed by the one mixer; this file chooses one, watches it, and finds
 // another when it goes away.
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/heard_clock.h"
 #include "platform/mixer.h"
 #include "platform/sdl/pipewire_output.h"
 #include "platform/sdl/pulse_output.h"
@@ -25,11 +27,23 @@ Output output = Output::None;       // the output that plays; None while one is 
 bool soundOn = false;               // between a successful initSound and closeSound
 bool sdlAudioStarted = false;       // a ref is held on SDL's audio subsystem
 SDL_AudioDeviceID audioDevice = 0;  // the open SDL device, 0 when none
+int audioDeviceRate = OutputRate;   // Hz the open SDL device plays at
+// Steady clock when the SDL device was opened, ns; 0 once its first buffer was asked
+// for. Written by the game thread before the unpause, taken by the callback.
+std::atomic<std::int64_t> openedAt{0};
 std::int64_t nextRetryAt = 0;       // steady clock, ns: when to seek an output again
+bool sdlTriedSinceLoss = false;     // SDL's audio was tried once since the server went
 bool exitHookSet = false;           // closeOutput runs at exit() before the mixer is freed
 
 void fillBuffer(void* /*unused*/, Uint8* stream, int bytes) {
-    mixSounds(reinterpret_cast<std::int16_t*>(stream), bytes / static_cast<int>(sizeof(std::int16_t)));
+    const int frames = bytes / static_cast<int>(sizeof(std::int16_t));
+    // SDL writes silence while a device it opened is still paused; what it wrote before
+    // the first buffer delays every frame after it.
+    const std::int64_t opened = openedAt.exchange(0);
+    if (opened != 0) {
+        mixerCountDeviceSilence(frames * silentBuffersBefore(opened, monotonicNanos(), frames, audioDeviceRate));
+    }
+    mixSounds(reinterpret_cast<std::int16_t*>(stream), frames);
 }
 
 bool openDevice() {
@@ -42,8 +56,11 @@ bool openDevice() {
     SDL_AudioSpec obtained{};
     // No changes allowed: SDL converts to whatever the hardware wants.
     audioDevice = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    const std::int64_t opened = monotonicNanos();
     if (audioDevice == 0) return false;
     mixerSetDeviceBuffering(true, obtained.freq);
+    audioDeviceRate = obtained.freq;
+    openedAt = opened;
     SDL_PauseAudioDevice(audioDevice, 0);
     return true;
 }
@@ -61,6 +78,10 @@ bool sdlDriverNamed() {
 
 bool openSdlOutput() {
     if (!sdlAudioStarted) {
+        // Unless a driver is named, SDL's own PipeWire and PulseAudio drivers are left
+        // out: the native outputs were tried first, and SDL's PulseAudio driver crashes
+        // on a server that has no sink.
+        if (!sdlDriverNamed()) SDL_SetHint(SDL_HINT_AUDIODRIVER, "alsa");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
         sdlAudioStarted = true;
     }
@@ -70,9 +91,9 @@ bool openSdlOutput() {
     return false;
 }
 
-// The first output that connects: PipeWire, PulseAudio, SDL. Each starts with the
-// mixer's timing forgotten, as a stream of its own.
-bool openOutput() {
+// The first output that connects: PipeWire, PulseAudio, SDL (unless `withSdl` is
+// false). Each starts with the mixer's timing forgotten, as a stream of its own.
+bool openOutput(bool withSdl = true) {
     if (!sdlDriverNamed()) {
         mixerSetDeviceBuffering(true, OutputRate);
         if (pipewireOutputOpen()) {
@@ -85,7 +106,7 @@ bool openOutput() {
             return true;
         }
     }
-    output = openSdlOutput() ? Output::Sdl : Output::None;
+    output = withSdl && openSdlOutput() ? Output::Sdl : Output::None;
     return output != Output::None;
 }
 
@@ -134,12 +155,17 @@ void sdlWatchSoundOutput() {
     const std::int64_t now = monotonicNanos();
     if (lost) {
         // The server went away: the sounds keep their places and the song waits until an
-        // output connects again (the server back, or the next one there is).
+        // output connects again: the server back (as a desktop restarts it), another
+        // server, or SDL's audio, which is tried once (each try of ALSA without a card
+        // prints its complaints).
         closeOutput();
         nextRetryAt = now;
+        sdlTriedSinceLoss = false;
     }
     if (output == Output::None && now >= nextRetryAt) {
-        if (!openOutput()) nextRetryAt = now + RetryNanos;
+        const bool withSdl = !sdlTriedSinceLoss || sdlDriverNamed();
+        sdlTriedSinceLoss = true;
+        if (!openOutput(withSdl)) nextRetryAt = now + RetryNanos;
     }
 }
 

@@ -22,11 +22,14 @@ constexpr std::int64_t Start = 5'000'000'000;  // the steady clock when the song
 
 // A fake server. The listener hears frame `truth(t)` at t seconds into the song; every
 // `period` seconds (except while `stalled(t)`) the server reports it, off by up to
-// `jitterMs` of noise, with the rate it believes it runs at.
+// `jitterMs` of noise and every `outlierEvery`-th report by `outlierMs` more, with the
+// rate it believes it runs at.
 struct FakeServer {
     double period = 0.01;
     double reportedRate = Rate;
     double jitterMs = 0;
+    int outlierEvery = 0;
+    double outlierMs = 0;
     std::function<double(double)> truth;
     std::function<bool(double)> stalled = [](double) { return false; };
 };
@@ -50,7 +53,10 @@ std::vector<Reading> run(const FakeServer& server, double seconds) {
         if (!server.stalled(at)) {
             noise ^= noise << 13, noise ^= noise >> 17, noise ^= noise << 5;
             const double unit = static_cast<double>(noise) / 4294967295.0 * 2 - 1;  // -1..1
-            const double reported = server.truth(at) + unit * server.jitterMs * FramesPerMs;
+            double reported = server.truth(at) + unit * server.jitterMs * FramesPerMs;
+            if (server.outlierEvery > 0 && r % server.outlierEvery == server.outlierEvery - 1) {
+                reported += server.outlierMs * FramesPerMs;
+            }
             heardClockReport(clock, nanosAt(at), reported, server.reportedRate);
         }
         for (int q = 0; q < 4; ++q) {
@@ -193,11 +199,12 @@ TEST(HeardClock, LatencyGoingUpAndDownMidSongNeverTakesItBack) {
 }
 
 TEST(HeardClock, AStalledGraphStopsTheClockAndItResumesWithTheSound) {
-    // The graph stops for 300 ms at 2 s: no reports, and the listener hears nothing new.
+    // The graph stops for 300 ms at 2 s and again 100 ms after: no reports, and the
+    // listener hears nothing new.
     FakeServer server;
-    server.stalled = [](double t) { return t >= 2 && t < 2.3; };
+    server.stalled = [](double t) { return (t >= 2 && t < 2.3) || (t >= 2.4 && t < 2.7); };
     server.truth = [](double t) {
-        const double played = t < 2 ? t : (t < 2.3 ? 2 : t - 0.3);
+        const double played = t < 2 ? t : (t < 2.3 ? 2 : (t < 2.4 ? t - 0.3 : (t < 2.7 ? 2.1 : t - 0.6)));
         return played * Rate - 20 * FramesPerMs;
     };
     const std::vector<Reading> readings = run(server, 5);
@@ -205,7 +212,21 @@ TEST(HeardClock, AStalledGraphStopsTheClockAndItResumesWithTheSound) {
     double ahead = 0;
     for (const Reading& r : readings) ahead = std::max(ahead, r.shown - r.truth);
     EXPECT_LE(ahead / FramesPerMs, 4 * 10 + 0.1) << "it runs on at most four report periods into a stall";
-    EXPECT_LT(worstErrorMs(readings, 2.4, 5), 0.5) << "back on the sound once the graph runs again";
+    EXPECT_LT(worstErrorMs(readings, 2.36, 2.399), 0.5) << "back on the sound once the graph runs again";
+    EXPECT_LT(worstErrorMs(readings, 2.76, 5), 0.5) << "and after the second stall";
+}
+
+TEST(HeardClock, ALoneReportFarOffIsNotFollowed) {
+    // One answer in 37 comes late and puts the sound 3 or 6 ms ahead of itself.
+    for (const double outlierMs : {3.0, 6.0, -3.0}) {
+        FakeServer server;
+        server.outlierEvery = 37;
+        server.outlierMs = outlierMs;
+        server.truth = steady(Rate, 20);
+        const std::vector<Reading> readings = run(server, 6);
+        EXPECT_EQ(largestStepBack(readings), 0);
+        EXPECT_LT(worstErrorMs(readings, 1, 6), 0.05) << "outliers of " << outlierMs << " ms";
+    }
 }
 
 TEST(HeardClock, ReadsNeverPassTheFramesHandedOutNorWhatWasReadBefore) {
@@ -226,6 +247,22 @@ TEST(HeardClock, AReportWithoutARateIsIgnored) {
     heardClockReport(clock, nanosAt(0.01), 1e9, std::nan(""));
     heardClockReport(clock, nanosAt(0.01), std::nan(""), Rate);
     EXPECT_NEAR(heardClockRead(clock, nanosAt(0.01), 1e12), 100 + 10 * FramesPerMs, 1e-6);
+}
+
+TEST(HeardClock, SilenceWrittenBeforeTheFirstBufferIsCountedInWholeBuffers) {
+    struct SilenceCase {
+        double lateMs;  // the first request after the open
+        int buffers;
+    };
+    // 512 frames at 44,100 Hz last 11.6 ms; a driver that sleeps 11 ms after a write.
+    const SilenceCase cases[] = {{0, 0}, {0.3, 0}, {5.5, 0}, {6.0, 1}, {10.9, 1}, {11.6, 1}, {33.2, 3}, {-1, 0}};
+    for (const SilenceCase& c : cases) {
+        const std::int64_t opened = nanosAt(1);
+        const std::int64_t first = opened + static_cast<std::int64_t>(c.lateMs * 1e6);
+        EXPECT_EQ(silentBuffersBefore(opened, first, 512, 44100), c.buffers) << c.lateMs << " ms late";
+    }
+    EXPECT_EQ(silentBuffersBefore(nanosAt(1), nanosAt(2), 0, 44100), 0) << "no buffer size";
+    EXPECT_EQ(silentBuffersBefore(nanosAt(1), nanosAt(2), 512, 0), 0) << "no rate";
 }
 
 }  // namespace

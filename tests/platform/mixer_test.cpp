@@ -246,6 +246,18 @@ TEST_F(BufferedDevice, HeardPositionLagsTheMixByWhatIsStillQueued) {
     EXPECT_NEAR(soundPositionAt(sound, t0 + 2100 * NanosPerFrame), 612, 1);
 }
 
+TEST_F(BufferedDevice, SilenceTheDeviceWroteFirstDelaysEveryFrameAfterIt) {
+    SoundHandle sound = mixerAddSound(constant(100000, 1), Rate);
+    playSound(sound, 0, 100);
+    const std::int64_t t0 = monotonicNanos() + 10000000;
+    mixerCountDeviceSilence(1536);  // three buffers of the device's own before the first mix
+    for (int b = 0; b < 8; ++b) mixSoundsAt(buffer, 512, t0 + b * 512 * NanosPerFrame);
+    EXPECT_NEAR(soundPositionAt(sound, t0 + (7 * 512 + 256) * NanosPerFrame), 7 * 512 + 256 - 1536, 1);
+    mixerSetDeviceBuffering(true, Rate);  // a new device: its silence is its own
+    mixSoundsAt(buffer, 512, t0 + 8 * 512 * NanosPerFrame);
+    EXPECT_NEAR(soundPositionAt(sound, t0 + (8 * 512 + 256) * NanosPerFrame), 8 * 512 + 256, 1);
+}
+
 TEST_F(BufferedDevice, PositionNeverGoesBackUnderIrregularCallbacks) {
     SoundHandle sound = mixerAddSound(constant(400000, 1), Rate);
     playSound(sound, 0, 100);

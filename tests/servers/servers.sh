@@ -11,8 +11,8 @@
 #   servers_stop                       everything started stopped (also from a trap)
 # After a start, XDG_RUNTIME_DIR, PULSE_SERVER and the rest are exported for the
 # clients, and SDL_AUDIODRIVER is unset: a game started now picks its own output. Each
-# start installs an EXIT trap that stops them (after the command in SERVERS_ON_EXIT), so
-# a failing test leaves nothing behind.
+# start installs an EXIT trap that stops them (then runs the command in SERVERS_ON_EXIT),
+# so a failing test leaves nothing behind.
 
 SERVERS_PIDS=""
 SERVERS_DIR=""
@@ -59,11 +59,12 @@ servers_prepare() {
   trap servers_on_exit EXIT
 }
 
-# The EXIT trap: the caller's own clean-up first (SERVERS_ON_EXIT, e.g. the X server's),
-# then the servers.
+# The EXIT trap: the servers first, then the caller's own clean-up (SERVERS_ON_EXIT,
+# e.g. the X server's, which may wait for every child left).
 servers_on_exit() {
-  [ -n "${SERVERS_ON_EXIT:-}" ] && $SERVERS_ON_EXIT
   servers_stop
+  [ -n "${SERVERS_ON_EXIT:-}" ] && $SERVERS_ON_EXIT
+  return 0
 }
 
 # Starts PROGRAM with its log in the runtime folder; its pid joins the list.
@@ -181,4 +182,29 @@ servers_stop() {
   [ -n "$SERVERS_DIR" ] && [ -d "$SERVERS_DIR" ] && rm -rf "$SERVERS_DIR"
   SERVERS_DIR=""
   return 0
+}
+
+# Starts the recorder of the null sink's monitor (the program in SINK_RECORDER) on the
+# running server, writing PREFIX.raw and PREFIX.times, and waits for its first buffer.
+servers_record_start() {
+  local prefix=$1 kind=$SERVERS_KIND
+  [ "$kind" = pulseaudio ] && kind=pulse
+  rm -f "$prefix".raw "$prefix".times "$prefix".marks
+  "$SINK_RECORDER" "$kind" "$prefix" ${2:-} 2>"$prefix.log" &
+  SERVERS_RECORDER_PID=$!
+  SERVERS_PIDS="$SERVERS_RECORDER_PID $SERVERS_PIDS"
+  servers_wait 10 test -s "$prefix.times" || servers_fail "the recorder recorded nothing: $(tail -n 2 "$prefix.log")"
+}
+
+# Stops the recorder and waits until it has written everything.
+servers_record_stop() {
+  kill "$SERVERS_RECORDER_PID" 2>/dev/null
+  wait "$SERVERS_RECORDER_PID" 2>/dev/null
+  return 0
+}
+
+# True when the last half second of the recording PREFIX.raw holds sound.
+servers_sound_recorded() {
+  [ -s "$1.raw" ] && tail -c 88200 "$1.raw" | od -An -v -tf4 |
+    awk '{ for (i = 1; i <= NF; i++) if ($i > 0.01 || $i < -0.01) { found = 1; exit } } END { exit !found }'
 }
