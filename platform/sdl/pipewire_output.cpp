@@ -4,9 +4,9 @@
 // much of what it mixed has not been heard yet, by the server's own account: the
 // stream's queue, the resampler and the delay to the device. Mixing within the cycle
 // plays each buffer in the cycle that asked for it, a cycle sooner than mixing on the
-// loop's thread, and a busy machine cannot make the loop's thread miss a cycle. The
-// session manager links the stream to the default sink and moves it when that sink
-// goes away; with no sink the stream is not driven and the song waits.
+// loop's thread, and with one thread less to wake a busy machine misses fewer cycles.
+// The session manager links the stream to the default sink and moves it when that
+// sink goes away; with no sink the stream is not driven and the song waits.
 #include "platform/sdl/pipewire_output.h"
 
 #include <pipewire/pipewire.h>
@@ -73,8 +73,8 @@ void onProcess(void* /*unused*/) {
     // Fill what the graph asks for: at a large quantum one buffer of ours is not enough
     // for a cycle, and filling less would slow the song down.
     const auto capacity = static_cast<int>(data.maxsize / sizeof(std::int16_t));
-    int frames = buffer->requested > 0 ? static_cast<int>(std::min<std::uint64_t>(buffer->requested, capacity))
-                                       : std::min(FallbackFrames, capacity);
+    const int frames = buffer->requested > 0 ? static_cast<int>(std::min<std::uint64_t>(buffer->requested, capacity))
+                                             : std::min(FallbackFrames, capacity);
     mixSounds(static_cast<std::int16_t*>(data.data), frames);
     data.chunk->offset = 0;
     data.chunk->stride = sizeof(std::int16_t);

@@ -1,6 +1,6 @@
 // A sink of the test's own that records what the players linked to it give it, each
 // sample stamped with the graph's time of the cycle that carried it to the sink. A
-// monitor of a null sink would do the same job, but its samples come cycles late.
+// monitor of a null sink would do the same job, but hands its samples on a cycle late.
 #pragma once
 #include <cstdint>
 #include <string>
