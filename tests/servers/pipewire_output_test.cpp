@@ -8,11 +8,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "platform/mixer.h"
 #include "platform/sdl/pipewire_output.h"
@@ -241,6 +244,29 @@ TEST_F(PipewireOutput, CloseStopsTheCallbacksAndTheOutputOpensAgain) {
         EXPECT_EQ(callbacks.load(), seen) << "a mix after close, round " << round;
         EXPECT_FALSE(pipewireOutputLost());
     }
+}
+
+// At exit() the mixer's tables are freed by static destructors; the output's own exit
+// hook must have stopped the stream's thread before. The check is registered before
+// the output opens, so it runs after the output's hook.
+void noMixAfterTheOutputsExitHook() {
+    const int seen = callbacks.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (callbacks.load() != seen || inCallback) _exit(3);
+}
+
+TEST_F(PipewireOutput, ExitStopsTheStreamBeforeTheMixerIsFreed) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, no hook of an earlier test
+    EXPECT_EXIT(
+        {
+            std::atexit(test::stopPipewire);  // last of all: this process's own server
+            std::atexit(noMixAfterTheOutputsExitHook);
+            if (!pipewireOutputOpen()) _exit(4);
+            if (!awaitMixed(Rate / 4, 10.0)) _exit(5);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "3: a mix after the exit hooks; 4: no output; 5: nothing played";
 }
 
 // ---- the sink goes away mid-song ----
