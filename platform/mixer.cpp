@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/heard_clock.h"
+#include "platform/heard_delay.h"
 #include "platform/sound.h"
 #include "platform/vorbis_decode.h"
 
@@ -48,7 +50,13 @@ std::vector<MixerSound> mixerSounds;   // sound handle h is element h - 1
 bool deviceBuffered = false;           // the device keeps the last mixed buffer queued
 int deviceRate = 44100;                // Hz at which the device drains its buffer
 int deviceQueuedFrames = 0;            // frames left unheard right after the last mix
+int deviceSilenceFrames = 0;           // silence the device played before the first mix
 std::int64_t deviceQueuedAt = 0;       // steady clock reading of the last mix, ns
+// The output reports its own timing (mixerReportTiming): the heard clock then runs on
+// those reports, over the frames handed out since the output started.
+bool outputReports = false;
+HeardClock heardClock;
+std::int64_t streamFrames = 0;         // frames mixSounds has handed out since then
 // Asked by each decode worker before it decodes; false makes the decode fail.
 std::atomic<DecodeGate> decodeGate{nullptr};
 
@@ -64,12 +72,27 @@ int gainOf(int volume) {
     return static_cast<int>(std::lround(volumeAmplitude(volume) * GainOne));
 }
 
-// Frames of the last mixed buffer that the device has not played yet at `nowNanos`.
-int queuedFramesAt(std::int64_t nowNanos) {
-    if (!deviceBuffered || deviceQueuedFrames <= 0) return 0;
+// Frames handed to the device that have not been heard yet at `nowNanos`. From the
+// output's own reports where it gives them; else the last mixed buffer drains at the
+// device's rate from the moment it was mixed.
+double unheardFramesAt(std::int64_t nowNanos) {
+    const double handedOut = static_cast<double>(streamFrames);
+    if (outputReports) return handedOut - heardClockRead(heardClock, nowNanos, handedOut);
+    if (!deviceBuffered) return 0;
     double elapsed = static_cast<double>(nowNanos - deviceQueuedAt) * 1e-9;  // seconds
     double played = std::max(0.0, elapsed) * deviceRate;
-    return std::max(0, deviceQueuedFrames - static_cast<int>(played));
+    const int queued = deviceQueuedFrames > 0 ? std::max(0, deviceQueuedFrames - static_cast<int>(played)) : 0;
+    return queued + deviceSilenceFrames;
+}
+
+// Forgets how the device played so far. Call with the lock held.
+void forgetDeviceTiming() {
+    deviceQueuedFrames = 0;
+    deviceQueuedAt = 0;
+    deviceSilenceFrames = 0;
+    outputReports = false;
+    heardClockReset(heardClock);
+    streamFrames = 0;
 }
 
 // Sets the gain a sound is to reach: at once when it does not play, else by a glide.
@@ -143,7 +166,8 @@ void mixSoundsAt(std::int16_t* out, int frames, std::int64_t nowNanos) {
             out[done + i] = static_cast<std::int16_t>(std::clamp(sum[i], -32768, 32767));
         }
     }
-    if (deviceBuffered && frames > 0) {
+    if (frames > 0) streamFrames += frames;
+    if (deviceBuffered && !outputReports && frames > 0) {
         deviceQueuedFrames = frames;
         deviceQueuedAt = nowNanos;
     }
@@ -153,8 +177,19 @@ void mixerSetDeviceBuffering(bool buffered, int rate) {
     std::lock_guard<std::recursive_mutex> hold(mixerLock);
     deviceBuffered = buffered;
     deviceRate = rate > 0 ? rate : 44100;
-    deviceQueuedFrames = 0;
-    deviceQueuedAt = 0;
+    forgetDeviceTiming();
+}
+
+void mixerCountDeviceSilence(int frames) {
+    std::lock_guard<std::recursive_mutex> hold(mixerLock);
+    if (frames > 0) deviceSilenceFrames += frames;
+}
+
+void mixerReportTiming(std::int64_t atNanos, double unheardFrames, double rateHz) {
+    std::lock_guard<std::recursive_mutex> hold(mixerLock);
+    deviceBuffered = true;
+    outputReports = true;
+    heardClockReport(heardClock, atNanos, static_cast<double>(streamFrames) - unheardFrames, rateHz);
 }
 
 void mixerReset() {
@@ -162,8 +197,7 @@ void mixerReset() {
     {
         std::lock_guard<std::recursive_mutex> hold(mixerLock);
         released.swap(mixerSounds);
-        deviceQueuedFrames = 0;
-        deviceQueuedAt = 0;
+        forgetDeviceTiming();
     }
     // Destroyed outside the lock: a worker still decoding is waited for here.
 }
@@ -321,7 +355,11 @@ int soundPositionAt(SoundHandle handle, std::int64_t nowNanos) {
     MixerSound* sound = findSound(handle);
     if (sound == nullptr) return 0;
     if (!sound->playing) return sound->position;  // 0 when stopped, the length once ended
-    int heard = std::max(0, sound->position - queuedFramesAt(nowNanos));
+    // The player's own delay, which no server knows, holds the heard frame back (or,
+    // negative, brings it forward).
+    const double delayFrames = audioDelayMilliseconds() * static_cast<double>(sound->rate) / 1000.0;
+    const double exact = sound->position - std::ceil(unheardFramesAt(nowNanos)) - delayFrames;
+    int heard = static_cast<int>(std::clamp(std::floor(exact), 0.0, static_cast<double>(sound->length)));
     heard = std::max(heard, sound->heardFloor);
     sound->heardFloor = heard;
     return heard;

@@ -26,6 +26,21 @@ void mixSoundsAt(std::int16_t* out, int frames, std::int64_t nowNanos);
 // (the headless device). Called by initSound and tests.
 void mixerSetDeviceBuffering(bool buffered, int rate);
 
+// The device played `frames` of silence of its own before the first buffer mixed for
+// it (SDL writes silence while a device it just opened is still paused): every frame
+// mixed for it is heard that much later. Forgotten when the device changes. Called by
+// the SDL device's callback and tests.
+void mixerCountDeviceSilence(int frames);
+
+// An output's account of its timing, given on its own thread right after it mixed a
+// buffer or read its server's timing: at steady-clock time `atNanos`, `unheardFrames`
+// of all the frames mixSounds has handed out so far had not reached the listener yet
+// (the output's own queue, the server's, the device's delay), and the stream drains at
+// `rateHz` frames per second. From the first report on, the heard position follows
+// these reports instead of the buffered estimate. Called by the PipeWire and
+// PulseAudio outputs and tests.
+void mixerReportTiming(std::int64_t atNanos, double unheardFrames, double rateHz);
+
 // The frame being heard at a given reading of the steady clock, in nanoseconds.
 // Called by the devices' soundPosition and tests.
 int soundPositionAt(SoundHandle sound, std::int64_t nowNanos);

@@ -85,6 +85,17 @@ figure_position_jitter() {
     "monotonic, within a device buffer"
 }
 
+figure_sound_lag() {
+  local out path
+  out=$(bench/sound_lag_bench.sh "$build" 15)
+  for path in "PipeWire, the game's choice" "PipeWire at quantum 1024, the game's choice" \
+    "PulseAudio, the game's choice" "PulseAudio through SDL's pulse driver"; do
+    row "Heard at the sink minus the game's clock, $path (null sink, 15 s of clicks)" \
+      "$(grep -m1 -F "$path: " <<<"$out" | sed 's/^[^:]*: //')" \
+      "median within +-2 ms, 5th-95th within +-5 ms; rate within 0.1%; jitter at most 0.5 ms rms"
+  done
+}
+
 figure_peak_memory() {
   row "Peak memory of a whole game, against the bare window" "$(startup_line 'peak memory')" \
     "at most the decoded assets + 10 MB over the window"
@@ -138,6 +149,7 @@ table=$(
   figure_cpu
   figure_start_latency
   figure_position_jitter
+  figure_sound_lag
   figure_peak_memory
   figure_decode_time
   figure_soak_games_per_second

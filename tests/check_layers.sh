@@ -4,7 +4,7 @@ set -u
 top=${1:-.}
 cd "$top" || exit 2
 status=0
-leaks=$(grep -rnE '#\s*include\s*[<"](SDL|png\.h|pngconf|vorbis|ogg|zlib)' game presentation content 2>/dev/null)
+leaks=$(grep -rnE '#\s*include\s*[<"](SDL|png\.h|pngconf|vorbis|ogg|zlib|pulse/|pipewire/|spa/)' game presentation content 2>/dev/null)
 if [ -n "$leaks" ]; then
   echo "game code includes a platform library:"; echo "$leaks"; status=1
 fi

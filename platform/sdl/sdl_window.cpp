@@ -126,7 +126,10 @@ WindowHandle windowHandle(int number) {
 
 int nextWindowEvent() {
     SDL_Event event;
-    if (SDL_PollEvent(&event) == 0) return 0;
+    if (SDL_PollEvent(&event) == 0) {
+        sdlWatchSoundOutput();
+        return 0;
+    }
     switch (event.type) {
         case SDL_QUIT: return WindowCloseEvent;
         case SDL_WINDOWEVENT: return windowEvent(event.window);

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/headless/headless.h"
+#include "platform/heard_delay.h"
 #include "platform/mixer.h"
 #include "platform/sound.h"
 
@@ -245,6 +246,18 @@ TEST_F(BufferedDevice, HeardPositionLagsTheMixByWhatIsStillQueued) {
     EXPECT_NEAR(soundPositionAt(sound, t0 + 2100 * NanosPerFrame), 612, 1);
 }
 
+TEST_F(BufferedDevice, SilenceTheDeviceWroteFirstDelaysEveryFrameAfterIt) {
+    SoundHandle sound = mixerAddSound(constant(100000, 1), Rate);
+    playSound(sound, 0, 100);
+    const std::int64_t t0 = monotonicNanos() + 10000000;
+    mixerCountDeviceSilence(1536);  // three buffers of the device's own before the first mix
+    for (int b = 0; b < 8; ++b) mixSoundsAt(buffer, 512, t0 + b * 512 * NanosPerFrame);
+    EXPECT_NEAR(soundPositionAt(sound, t0 + (7 * 512 + 256) * NanosPerFrame), 7 * 512 + 256 - 1536, 1);
+    mixerSetDeviceBuffering(true, Rate);  // a new device: its silence is its own
+    mixSoundsAt(buffer, 512, t0 + 8 * 512 * NanosPerFrame);
+    EXPECT_NEAR(soundPositionAt(sound, t0 + (8 * 512 + 256) * NanosPerFrame), 8 * 512 + 256, 1);
+}
+
 TEST_F(BufferedDevice, PositionNeverGoesBackUnderIrregularCallbacks) {
     SoundHandle sound = mixerAddSound(constant(400000, 1), Rate);
     playSound(sound, 0, 100);
@@ -320,6 +333,76 @@ TEST_F(BufferedDevice, ACallbackWhileTheOutputIsHeldWaitsForTheRelease) {
     const std::int64_t later = monotonicNanos() + 30000000;
     EXPECT_EQ(soundPositionAt(up, later), 512);
     EXPECT_EQ(soundPositionAt(down, later), 512);
+}
+
+// An output that reports its server's timing: the heard position is what the server
+// says reaches the listener, whatever the last buffer was.
+class ReportingOutput : public BufferedDevice {
+protected:
+    void TearDown() override {
+        setAudioDelay(0);
+        BufferedDevice::TearDown();
+    }
+    // Mixes `frames` in buffers of 512 at `at`.
+    void mix(int frames, std::int64_t at) {
+        for (int done = 0; done < frames; done += 512) mixSoundsAt(buffer, std::min(512, frames - done), at);
+    }
+};
+
+TEST_F(ReportingOutput, HeardPositionIsWhatTheServerSaysIsHeard) {
+    SoundHandle sound = mixerAddSound(constant(100000, 1), Rate);
+    playSound(sound, 0, 100);
+    const std::int64_t t0 = monotonicNanos() + 10000000;
+    mix(4096, t0);
+    mixerReportTiming(t0, 3000, Rate);  // the server still holds 3,000 of the 4,096 frames
+    EXPECT_EQ(soundPositionAt(sound, t0), 1096);
+    EXPECT_NEAR(soundPositionAt(sound, t0 + 441 * NanosPerFrame), 1537, 1);
+    EXPECT_EQ(soundPositionAt(sound, t0 + 3500 * NanosPerFrame), 4096) << "never past what was mixed";
+    mix(1024, t0 + 3500 * NanosPerFrame);
+    EXPECT_NEAR(soundPositionAt(sound, t0 + 3600 * NanosPerFrame), 4696, 1) << "runs on over the new buffers";
+}
+
+TEST_F(ReportingOutput, ASoundStartedBehindQueuedFramesIsHeardOnceTheyHavePlayed) {
+    SoundHandle first = mixerAddSound(constant(100000, 1), Rate);
+    SoundHandle second = mixerAddSound(constant(100000, 1), Rate);
+    playSound(first, 0, 100);
+    const std::int64_t t0 = monotonicNanos() + 10000000;
+    mix(2048, t0);
+    playSound(second, 0, 100);
+    mix(2048, t0);
+    mixerReportTiming(t0, 3000, Rate);  // frame 1,096 of the stream is heard now
+    EXPECT_EQ(soundPositionAt(second, t0), 0) << "its first frame is still queued";
+    EXPECT_NEAR(soundPositionAt(second, t0 + 1000 * NanosPerFrame), 48, 1);
+    EXPECT_NEAR(soundPositionAt(first, t0 + 1000 * NanosPerFrame), 2096, 1);
+}
+
+TEST_F(ReportingOutput, ThePlayersDelayHoldsTheHeardPositionBack) {
+    struct DelayCase {
+        int milliseconds;
+        int length;  // of the sound, in frames
+        int heard;   // frame 20,000 is what the server says is heard
+    };
+    const DelayCase cases[] = {
+        {0, 100000, 20000},
+        {100, 100000, 15590},
+        {500, 100000, 0},       // not heard yet: never below the start
+        {-200, 100000, 28820},
+        {600, 100000, 0},       // held to 500 ms
+        {-300, 100000, 28820},  // held to -200 ms
+        {-200, 25000, 25000},   // never past the sound's end
+    };
+    for (const DelayCase& c : cases) {
+        headlessReset();
+        mixerSetDeviceBuffering(true, Rate);
+        setAudioDelay(c.milliseconds);
+        SoundHandle sound = mixerAddSound(constant(c.length, 1), Rate);
+        playSound(sound, 0, 100);
+        const std::int64_t t0 = monotonicNanos() + 10000000;
+        mix(24000, t0);
+        mixerReportTiming(t0, 4000, Rate);
+        ASSERT_EQ(soundStatus(sound), 1);
+        EXPECT_EQ(soundPositionAt(sound, t0), c.heard) << "delay " << c.milliseconds << " ms";
+    }
 }
 
 }  // namespace

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The real game on a real sound server, in a virtual X server: the song starts, the
+# sound server is killed under it, and the game goes on running and still quits on
+# Escape with exit code 0.
+#   test_game_server_killed.sh TOOLS_DIR GAME OUT pipewire|pulseaudio
+set -u
+TOOLS=$1
+GAME=$2
+OUT=$3/game_server_killed_$4
+CASE=$4
+HERE=$(dirname "$0")
+. "$HERE/../e2e/xsession.sh"
+. "$HERE/servers.sh"
+export SINK_RECORDER=$TOOLS/sink_recorder
+need Xvfb xdotool
+mkdir -p "$OUT"
+rm -f "$OUT"/*
+sanitizer_options "$GAME"
+
+# Xvfb resets whenever its last client leaves, and the test's own window queries are
+# such clients: -noreset keeps the game's server as it is between them.
+start_x_noreset() {
+  local numbers n=""
+  numbers=$(mktemp)
+  Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$numbers" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 1 50); do
+    n=$(head -n 1 "$numbers")
+    [ -n "$n" ] && [ -e "/tmp/.X11-unix/X$n" ] && break
+    sleep 0.1
+  done
+  rm -f "$numbers"
+  [ -n "$n" ] && kill -0 "$XVFB_PID" 2>/dev/null || fail "no X server could be started"
+  export DISPLAY=":$n"
+}
+
+case $CASE in
+  pipewire) servers_start_pipewire ;;
+  pulseaudio) servers_start_pulseaudio ;;
+  *) fail "no case $CASE" ;;
+esac
+SERVERS_ON_EXIT=cleanup
+start_x_noreset
+servers_record_start "$OUT/sink"
+# No SDL_AUDIODRIVER (servers.sh unset it): the game picks its own output.
+"$GAME" >"$OUT/game.log" 2>&1 &
+GAME_PID=$!
+game_window >/dev/null || fail "the game showed no window: $(tail -n 3 "$OUT/game.log")"
+started=0
+for _ in $(seq 1 30); do
+  if servers_sound_recorded "$OUT/sink"; then started=1; break; fi
+  focus_game_within
+  press_keys Control_L
+  sleep 0.8
+done
+[ "$started" = 1 ] || fail "the song was not heard on the $CASE sink"
+note "the song plays on $CASE"
+sleep 1
+servers_kill
+note "the $CASE server was killed"
+sleep 2
+kill -0 "$GAME_PID" 2>/dev/null || { wait "$GAME_PID"; fail "the game ended with $? when the server was killed: $(tail -n 3 "$OUT/game.log")"; }
+focus_game_within
+press_keys Escape
+expect_clean_exit "Escape after the $CASE server was killed"
+no_sanitizer_report "$OUT/game.log"
+echo "servers game with the $CASE server killed: ok"

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# What a desktop's sound can do to a song mid-way, on real servers: the sink unloaded
+# and a new one loaded (headphones pulled out and plugged in), the sink's PipeWire node
+# destroyed, the server killed. The game's sound service must keep running, its clock
+# never going backwards, and end cleanly: closeSound returns and the probe exits 0.
+# When the sink comes back, the song goes on there: every click from then on is heard on
+# the new sink (none is played into nothing meanwhile).
+#   test_sound_faults.sh TOOLS_DIR OUT CASE
+#   CASE: pipewire_sink_replaced pipewire_node_destroyed pulseaudio_sink_replaced
+#         pipewire_killed pulseaudio_killed
+set -u
+TOOLS=$1
+OUT=$2/faults_$3
+CASE=$3
+SECONDS_LONG=12
+. "$(dirname "$0")/servers.sh"
+export SINK_RECORDER=$TOOLS/sink_recorder
+mkdir -p "$OUT"
+rm -f "$OUT"/*
+
+case $CASE in
+  pipewire_*) servers_start_pipewire ;;
+  pulseaudio_*) servers_start_pulseaudio ;;
+  *) servers_fail "no case $CASE" ;;
+esac
+"$TOOLS/click_probe" "$OUT/probe.log" $SECONDS_LONG >"$OUT/probe.out" 2>&1 &
+PROBE=$!
+SERVERS_PIDS="$PROBE $SERVERS_PIDS"
+# Two seconds into the song by the game's own clock.
+servers_wait 15 sh -c "tail -n 1 '$OUT/probe.log' | awk 'END { exit !(\$2 > 88200) }'" ||
+  servers_fail "the song did not start: $(cat "$OUT/probe.out")"
+
+case $CASE in
+  *_sink_replaced) servers_replace_sink ;;
+  *_node_destroyed) servers_destroy_sink_node ;;
+  *_killed) servers_kill ;;
+esac
+# The probe's own clock at the fault: its last line then.
+fault_at=$(tail -n 1 "$OUT/probe.log" | cut -d' ' -f1)
+case $CASE in
+  *_killed) ;;
+  *) servers_record_start "$OUT/new_sink" ;;
+esac
+
+# The probe gives up waiting at twice the song's length; it must be gone well before
+# a ctest timeout, and with exit code 0.
+for _ in $(seq 1 $(((2 * SECONDS_LONG + 10) * 10))); do kill -0 "$PROBE" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$PROBE" 2>/dev/null && servers_fail "the probe hung after the fault ($CASE)"
+wait "$PROBE"
+code=$?
+cat "$OUT/probe.out"
+[ "$code" -eq 0 ] || servers_fail "the probe exited with $code after the fault ($CASE)"
+awk 'NR > 1 && $2 < previous { print "backwards at line " NR ": " previous " -> " $2; bad = 1 } { previous = $2 } END { exit bad }' \
+  "$OUT/probe.log" || servers_fail "the heard position went backwards ($CASE)"
+last=$(tail -n 1 "$OUT/probe.log" | cut -d' ' -f1)
+[ "$last" -gt $((fault_at + 1000000000)) ] || servers_fail "the probe stopped asking for the position at the fault ($CASE)"
+case $CASE in
+  *_killed) ;;
+  *)
+    servers_record_stop
+    grep -q "the track ended" "$OUT/probe.out" || servers_fail "the song did not go on to its end on the new sink ($CASE)"
+    # Every click from the recorder's first buffer on, half a second aside for the
+    # move, must be heard on the new sink: the stream moved there, or the song waited.
+    first=$(head -n 1 "$OUT/new_sink.times" | cut -d' ' -f2)
+    back_at=$(awk -v t="$first" '$1 >= t { print $2; exit }' "$OUT/probe.log")
+    [ -n "$back_at" ] || servers_fail "the probe had ended before the new sink was recorded ($CASE)"
+    expected=$(((SECONDS_LONG * 44100 - back_at - 22050) / 8820))
+    note_clicks="$expected clicks expected on the new sink"
+    echo "$note_clicks"
+    "$TOOLS/lag_check" "$OUT/new_sink" --probe "$OUT/probe.log" --min-clicks "$expected" ||
+      servers_fail "the song was not heard on the new sink ($CASE)" ;;
+esac
+echo "servers sound faults $CASE: ok"
