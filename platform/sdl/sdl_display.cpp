@@ -138,6 +138,9 @@ bool initDisplay() {
     if (videoStarted) return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     if (!showsOnAScreen(SDL_GetCurrentVideoDriver())) {
+        // SDL itself succeeded: the reason the player reads on stderr is ours.
+        SDL_SetError("no window system could be opened; the only video driver that started, \"%s\", shows nothing on a screen",
+                     SDL_GetCurrentVideoDriver());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
