@@ -233,6 +233,7 @@ void drawSprite(int number, int x, int y) {
 void presentFrame() {
     recoverIfLost();
     if (renderer == nullptr) return;
+    framePresentStarts();
     SDL_RenderPresent(renderer);
     if (presentWaits) {
         paceFrame();
