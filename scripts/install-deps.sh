@@ -10,9 +10,10 @@ set -eu
 
 play="build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libvorbis-dev libogg-dev"
 # GoogleTest; a virtual X server, synthetic input, window queries and screenshots for the
-# end-to-end tests, a window manager for the maximise and close-box test; the
-# validators of the installed desktop entry and metainfo.
-test_only="libgtest-dev xvfb xdotool x11-utils imagemagick openbox wmctrl desktop-file-utils appstream"
+# end-to-end tests, a window manager for the maximise and close-box test and a tiling
+# one for the letterbox in a window of its choosing; the validators of the installed
+# desktop entry and metainfo.
+test_only="libgtest-dev xvfb xdotool x11-utils imagemagick openbox i3-wm wmctrl desktop-file-utils appstream"
 fuzz_only="clang libclang-rt-14-dev"
 
 list=0
