@@ -11,6 +11,7 @@ mkdir -p "$OUT"
 rm -f "$OUT"/*.png "$OUT/audio.raw"
 . "$(dirname "$0")/xsession.sh"
 need Xvfb xdotool xwininfo import convert i3 i3-msg display
+sanitizer_options "$GAME"
 trap 'cleanup; [ -n "${OTHER_PID:-}" ] && kill "$OTHER_PID" 2>/dev/null; [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null' EXIT
 
 # No bar, no borders: a tile is the client area itself. Windows stack top to bottom.
@@ -103,4 +104,5 @@ expect_letterbox floating_resized
 
 i3-msg '[title="^Plinkaroo$"] kill' >/dev/null
 expect_clean_exit "the window manager's close"
+no_sanitizer_report "$OUT/game.log"
 echo "e2e tiling window manager: ok"
