@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "platform/display.h"
-#include "platform/sdl/sdl_internal.h"
 #include "platform/screen_fit.h"
+#include "platform/sdl/sdl_internal.h"
 #include "platform/sdl/sdl_pacing.h"
 #include "platform/surfaces.h"
 
