@@ -30,7 +30,7 @@ row() { echo "| $1 | $2 | $3 | $(machine) |"; }
 
 # Runs a command in a virtual X server of its own (for the benchmarks that open a window
 # or a sound device); its output.
-in_x() { xvfb-run -a -s "-screen 0 1280x720x24" "$@" 2>/dev/null; }
+in_x() { xvfb-run -a -s "-noreset -screen 0 1280x720x24" "$@" 2>/dev/null; }
 
 # The startup benchmark's line that begins with PREFIX, from its output in $startup.
 startup_line() { grep -m1 "^$1" <<<"$startup" | sed 's/^[^:]*: //'; }

@@ -10,11 +10,12 @@ set -eu
 
 play="build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libvorbis-dev libogg-dev libpipewire-0.3-dev libpulse-dev"
 # GoogleTest; a virtual X server, synthetic input, window queries and screenshots for the
-# end-to-end tests, a window manager for the maximise and close-box test; the
-# validators of the installed desktop entry and metainfo; groff to render the manual
-# page; real sound servers (PipeWire with WirePlumber and pipewire-pulse, PulseAudio,
-# their tools, a private session bus) for the sound-timing tests.
-test_only="libgtest-dev xvfb xdotool x11-utils imagemagick openbox wmctrl desktop-file-utils appstream groff-base pipewire pipewire-bin pipewire-pulse wireplumber pulseaudio pulseaudio-utils dbus-daemon"
+# end-to-end tests, a window manager for the maximise and close-box test and a tiling
+# one for the letterbox in a window of its choosing; the validators of the installed
+# desktop entry and metainfo; groff to render the manual page; real sound servers
+# (PipeWire with WirePlumber and pipewire-pulse, PulseAudio, their tools, a private
+# session bus) for the sound-timing tests.
+test_only="libgtest-dev xvfb xdotool x11-utils imagemagick openbox i3-wm wmctrl desktop-file-utils appstream groff-base pipewire pipewire-bin pipewire-pulse wireplumber pulseaudio pulseaudio-utils dbus-daemon"
 fuzz_only="clang libclang-rt-14-dev"
 
 list=0

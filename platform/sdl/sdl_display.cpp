@@ -1,9 +1,12 @@
 // The real display: an SDL renderer over the game window, sprite 0 uploaded each frame
-// to a streaming texture and drawn scaled with blending off, presented with vsync.
+// to a streaming texture and drawn scaled with blending off, presented with vsync. The
+// game draws in the size it opened the screen with; whatever size the client area has
+// (a tiling window manager decides it), that screen is shown letterboxed in it.
 #include <atomic>
 #include <cstring>
 
 #include "platform/display.h"
+#include "platform/screen_fit.h"
 #include "platform/sdl/sdl_internal.h"
 #include "platform/sdl/sdl_pacing.h"
 #include "platform/surfaces.h"
@@ -16,6 +19,7 @@ SDL_Window* screenWindow = nullptr;  // the window the screen is on; nullptr whe
 SDL_Renderer* renderer = nullptr;
 int screenWidth = 0;             // the size the game draws in, in window coordinates
 int screenHeight = 0;
+ScreenFit shownAt;               // where the screen is shown in the renderer's output, pixels
 bool watchingEvents = false;     // noticeDeviceReset is installed
 std::atomic<bool> deviceLost{false};  // set by the event watch, handled before drawing
 bool presentWaits = true;        // setPresentWait's choice, applied to every renderer
@@ -51,14 +55,19 @@ bool makeTexture(int number) {
     return true;
 }
 
-// The game draws in the size it asked for; on a high-DPI display the renderer's output
-// has more pixels, so scale the game's coordinates onto all of them.
+// The renderer's output is the client area in pixels: more of them than the game's
+// coordinates on a high-DPI display, another shape when the window manager chose the
+// size. The screen goes into the part that fits; drawing is clipped to it (the viewport)
+// and the clear, which ignores the viewport, makes the rest black. Done before each
+// draw: SDL resets the viewport when the window is resized.
 void fitOutput() {
     int outputWidth = 0, outputHeight = 0;
     if (renderer == nullptr || screenWidth <= 0 || screenHeight <= 0) return;
     if (SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight) != 0) return;
-    SDL_RenderSetScale(renderer, static_cast<float>(outputWidth) / screenWidth,
-                       static_cast<float>(outputHeight) / screenHeight);
+    shownAt = fitScreen(screenWidth, screenHeight, outputWidth, outputHeight);
+    SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+    const SDL_Rect viewport{shownAt.x, shownAt.y, shownAt.width, shownAt.height};
+    SDL_RenderSetViewport(renderer, &viewport);
 }
 
 bool makeRenderer() {
@@ -138,6 +147,9 @@ bool initDisplay() {
     if (videoStarted) return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     if (!showsOnAScreen(SDL_GetCurrentVideoDriver())) {
+        // SDL itself succeeded: the reason the player reads on stderr is ours.
+        SDL_SetError("no window system could be opened; the only video driver that started, \"%s\", shows nothing on a screen",
+                     SDL_GetCurrentVideoDriver());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
@@ -166,6 +178,20 @@ int openScreenInWindow(WindowHandle window, int /*x*/, int /*y*/, int width, int
     SDL_AddEventWatch(noticeDeviceReset, nullptr);
     watchingEvents = true;
     return 1;
+}
+
+bool sdlClientToScreen(SDL_Window* window, int& x, int& y) {
+    int clientWidth = 0, clientHeight = 0;
+    SDL_GetWindowSize(window, &clientWidth, &clientHeight);
+    int wide = clientWidth, high = clientHeight;  // a window with no screen yet: the client itself
+    if (window == screenWindow && screenWidth > 0 && screenHeight > 0) {
+        wide = screenWidth;
+        high = screenHeight;
+    }
+    const ScreenFit fit = fitScreen(wide, high, clientWidth, clientHeight);
+    x = clientToScreen(x, fit.x, fit.width, wide);
+    y = clientToScreen(y, fit.y, fit.height, high);
+    return x >= 0 && y >= 0;
 }
 
 void closeScreen() {
@@ -223,13 +249,17 @@ void drawSprite(int number, int x, int y) {
     if (view.shownWidth <= 0 || view.shownHeight <= 0) return;
     SDL_UpdateTexture(view.texture, nullptr, pixels->pixels.data(), pixels->width * static_cast<int>(sizeof(Colour)));
     fitOutput();
-    const SDL_Rect where{x, y, view.shownWidth, view.shownHeight};
+    const int left = screenToFit(x, shownAt.width, screenWidth);
+    const int top = screenToFit(y, shownAt.height, screenHeight);
+    const SDL_Rect where{left, top, screenToFit(x + view.shownWidth, shownAt.width, screenWidth) - left,
+                         screenToFit(y + view.shownHeight, shownAt.height, screenHeight) - top};
     SDL_RenderCopy(renderer, view.texture, nullptr, &where);
 }
 
 void presentFrame() {
     recoverIfLost();
     if (renderer == nullptr) return;
+    framePresentStarts();
     SDL_RenderPresent(renderer);
     if (presentWaits) {
         paceFrame();

@@ -9,6 +9,16 @@ namespace plk {
 // (sdl_display.cpp).
 void sdlReleaseScreenOf(SDL_Window* window);
 
+// Maps a point of `window`'s client area, in window coordinates, onto the game's screen
+// shown in it (letterboxed when the window manager chose another size); false, with -1
+// for both, when it falls on a bar or outside. Called by the mouse (sdl_display.cpp).
+bool sdlClientToScreen(SDL_Window* window, int& x, int& y);
+
+// The client size `window` really has on an X server, which SDL's own idea of it may
+// not be after a refused resize; false when it cannot be asked (another video driver).
+// Called by the window's event drain (sdl_x11_size.cpp).
+bool sdlRealClientSize(SDL_Window* window, int& width, int& height);
+
 // The SDL window of window 0, nullptr when none (sdl_window.cpp).
 SDL_Window* sdlMainWindow();
 

@@ -13,6 +13,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <string>
+
 #include <SDL.h>
 
 #include "platform/window.h"
@@ -71,6 +73,12 @@ void dismissBox(int /*signal*/) {
 
 void showMessage(const char* title, const char* text, int /*flags*/) {
     std::fprintf(stderr, "%s: %s\n", title != nullptr ? title : "", text != nullptr ? text : "");
+    // Under it, for whoever reads stderr, why: the box itself keeps the message alone.
+    std::string reason = SDL_GetError() != nullptr ? SDL_GetError() : "";
+    for (char& c : reason) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';  // it goes to a terminal
+    }
+    if (!reason.empty()) std::fprintf(stderr, "  SDL: %s\n", reason.c_str());
     struct sigaction dismiss {};
     dismiss.sa_handler = dismissBox;
     sigemptyset(&dismiss.sa_mask);

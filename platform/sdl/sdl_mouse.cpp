@@ -8,18 +8,13 @@
 namespace plk {
 namespace {
 
-bool insideClientArea(SDL_Window* window, int x, int y) {
-    int width = 0, height = 0;
-    SDL_GetWindowSize(window, &width, &height);
-    return x >= 0 && y >= 0 && x < width && y < height;
-}
-
-// The pointer's position in our window, false when it is not over the client area.
+// The pointer's position on the game's screen, false when it is not over it: outside
+// the client area, or on the bars around a screen the window manager's size letterboxes.
 bool pointerInWindow(int& x, int& y) {
     SDL_Window* window = sdlMainWindow();
     if (window == nullptr || SDL_GetMouseFocus() != window) return false;
     SDL_GetMouseState(&x, &y);
-    return insideClientArea(window, x, y);
+    return sdlClientToScreen(window, x, y);
 }
 
 Uint32 buttonMask(int virtualKey) {
@@ -51,7 +46,8 @@ void sdlMouseButtonEvent(const SDL_MouseButtonEvent& event) {
     if (event.type != SDL_MOUSEBUTTONDOWN) return;
     SDL_Window* window = sdlMainWindow();
     if (window == nullptr || SDL_GetWindowID(window) != event.windowID) return;
-    if (!insideClientArea(window, event.x, event.y)) return;  // a press outside is dropped
+    int x = event.x, y = event.y;
+    if (!sdlClientToScreen(window, x, y)) return;  // a press outside, or on a bar, is dropped
     if (event.button == SDL_BUTTON_LEFT) noteMousePress(MouseLeftButton);
     if (event.button == SDL_BUTTON_RIGHT) noteMousePress(MouseRightButton);
 }

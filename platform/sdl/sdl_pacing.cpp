@@ -3,56 +3,61 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/vsync_trust.h"
+
 namespace plk {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 constexpr int FallbackRefreshHz = 60;  // Hz, when the display reports 0
-constexpr int EarlyFramesToDistrust = 8;  // early presents in a row that show vsync is not real
 
 bool pacingOn = true;
-bool trustVsync = false;        // the renderer's present waits for the vertical blank
-int earlyInARow = 0;            // presents that came back half a period or more too soon
+VsyncTrust trust;               // whether the present waits for the vertical blank
 bool haveDeadline = false;
 Clock::duration period = std::chrono::microseconds(16667);
 Clock::time_point deadline;     // when the current frame's period ends
+Clock::time_point presentStart; // when the last present was called
+Clock::time_point frameStart;   // the previous present's return, or the end of our sleep after it
+
+std::int64_t nanoseconds(Clock::duration d) { return std::chrono::duration_cast<std::chrono::nanoseconds>(d).count(); }
 
 }  // namespace
 
 void startFramePacing(int refreshHz, bool rendererWaits) {
     const int hz = refreshHz > 0 ? refreshHz : FallbackRefreshHz;
     period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz));
-    trustVsync = rendererWaits;
-    earlyInARow = 0;
+    startVsyncTrust(trust, rendererWaits);
     haveDeadline = false;
 }
+
+void framePresentStarts() { presentStart = Clock::now(); }
 
 void paceFrame() {
     if (!pacingOn) return;
     const Clock::time_point now = Clock::now();
     if (!haveDeadline) {
-        deadline = now;
+        deadline = frameStart = now;
         haveDeadline = true;
         return;
     }
     deadline += period;
-    if (now >= deadline) {
-        deadline = now;  // the present waited, or the frame ran long: follow the display
-        earlyInARow = 0;
-        return;
-    }
-    const bool clearlyEarly = deadline - now > period / 2;
-    if (trustVsync) {
-        if (!clearlyEarly) {
-            deadline = now;  // back from a vertical blank a little before our own estimate
-            earlyInARow = 0;
+    // Frames left unpaced are made up by the next wait, but never by more than a period.
+    if (deadline - now > period) deadline = now + period;
+    const PresentTiming timing{nanoseconds(now - presentStart), nanoseconds(now - frameStart), nanoseconds(period),
+                               nanoseconds(deadline - now)};
+    switch (judgePresent(trust, timing)) {
+        case PaceStep::FollowDisplay:
+            deadline = frameStart = now;
             return;
-        }
-        // A present that returns this soon did not wait; after a few, stop believing it.
-        if (++earlyInARow >= EarlyFramesToDistrust) trustVsync = false;
+        case PaceStep::RunOn:
+            frameStart = now;
+            return;
+        case PaceStep::WaitOutPeriod:
+            std::this_thread::sleep_until(deadline);
+            frameStart = Clock::now();
+            return;
     }
-    std::this_thread::sleep_until(deadline);
 }
 
 void skipFramePacing() { haveDeadline = false; }

@@ -9,8 +9,12 @@ namespace plk {
 // say, taken as 60) and whether the renderer promises to wait for the vertical blank.
 // Called by openScreenInWindow and after a lost device is recovered (sdl_pacing.cpp).
 void startFramePacing(int refreshHz, bool rendererWaits);
-// Called right after each present: sleeps until the frame's time is up when the
-// present came back without waiting for the display (sdl_pacing.cpp).
+// Called right before each present, so that paceFrame can tell how long it took
+// (sdl_pacing.cpp).
+void framePresentStarts();
+// Called right after each present: sleeps until the frame's time is up unless the
+// present is judged to wait for the display itself (platform/vsync_trust.h says how)
+// (sdl_pacing.cpp).
 void paceFrame();
 // A present that was not to wait: the next paced frame starts its period afresh.
 // Called by presentFrame (sdl_pacing.cpp).

@@ -10,11 +10,15 @@ namespace {
 
 constexpr unsigned BorderlessBit = 0x80000000;  // openWindow flag of a window with no frame
 constexpr int DispatchedMessage = 1;  // nextWindowEvent: handled one message internally
+constexpr Uint64 RefusalAfterMs = 500;  // an undone resize not taken by then was refused
 
 SDL_Window* mainWindow = nullptr;  // window 0, nullptr when closed
 unsigned mainWindowFlags = 0;      // the openWindow flags it was opened with
 int mainWindowWidth = 0;           // its client size as opened, pixels
 int mainWindowHeight = 0;
+bool managerSetsSize = false;      // the window manager refused to give the size back
+bool undoPending = false;          // a resize was undone; not yet seen to take effect
+Uint64 undoneAt = 0;               // when, SDL_GetTicks64
 SDL_Cursor* arrowCursor = nullptr; // the standard arrow, while the window is open
 int examinedWidth = 0;             // the primary desktop as examineDesktops read it, pixels
 int examinedHeight = 0;
@@ -55,14 +59,35 @@ int windowEvent(const SDL_WindowEvent& event) {
             SDL_RestoreWindow(mainWindow);  // the game goes full screen instead
             return WindowMaximiseEvent;
         case SDL_WINDOWEVENT_RESIZED:
-            // Only a maximise may change the window's size: a drag of its edge is undone.
-            if ((SDL_GetWindowFlags(mainWindow) & SDL_WINDOW_MAXIMIZED) == 0 &&
+            // Only a maximise may change the window's size: a drag of its edge is undone,
+            // unless the window manager has shown that it sets the size itself.
+            if (!managerSetsSize && (SDL_GetWindowFlags(mainWindow) & SDL_WINDOW_MAXIMIZED) == 0 &&
                 (event.data1 != mainWindowWidth || event.data2 != mainWindowHeight)) {
                 SDL_SetWindowSize(mainWindow, mainWindowWidth, mainWindowHeight);
+                undoPending = true;
+                undoneAt = SDL_GetTicks64();
             }
             return DispatchedMessage;
         default: return DispatchedMessage;
     }
+}
+
+// A tiling window manager refuses the undo and keeps its own size, but SDL then takes
+// the size it asked for as the window's: the screen would be drawn for 768 x 432 into
+// a client area of another size. Once the window has kept another size for a while,
+// SDL is told the size it really has (the screen is then letterboxed in it) and the
+// window manager's sizes are no longer undone.
+void checkUndoneResize() {
+    if (!undoPending || mainWindow == nullptr) return;
+    int width = 0, height = 0;
+    if (!sdlRealClientSize(mainWindow, width, height) || (width == mainWindowWidth && height == mainWindowHeight)) {
+        undoPending = false;  // taken (or no way to tell)
+        return;
+    }
+    if (SDL_GetTicks64() - undoneAt < RefusalAfterMs) return;  // a slow window manager may still take it
+    undoPending = false;
+    managerSetsSize = true;
+    SDL_SetWindowSize(mainWindow, width, height);
 }
 
 }  // namespace
@@ -93,6 +118,7 @@ int openWindow(int number, int x, int y, int width, int height, const char* titl
     mainWindowFlags = flags;
     mainWindowWidth = width;
     mainWindowHeight = height;
+    managerSetsSize = undoPending = false;
     sdlApplyWindowIcon(mainWindow);
     arrowCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     if (arrowCursor != nullptr) SDL_SetCursor(arrowCursor);
@@ -108,6 +134,7 @@ void closeWindow(int number) {
     mainWindow = nullptr;
     mainWindowFlags = 0;
     mainWindowWidth = mainWindowHeight = 0;
+    managerSetsSize = undoPending = false;
     SDL_PumpEvents();
     SDL_FilterEvents(keepOtherWindowsEvents, &id);
     noteAllKeysUp();  // the key-ups SDL sent for the window went with its events
@@ -128,6 +155,7 @@ int nextWindowEvent() {
     SDL_Event event;
     if (SDL_PollEvent(&event) == 0) {
         sdlWatchSoundOutput();
+        checkUndoneResize();  // once per drain, after its last event
         return 0;
     }
     switch (event.type) {

@@ -13,11 +13,14 @@ need() {
 
 # Starts Xvfb on a free display number; XVFB_PID and DISPLAY are set. Xvfb picks the
 # number itself (-displayfd) and takes its lock, so test runs started at the same
-# moment on one machine never share a server.
+# moment on one machine never share a server. -noreset: by default Xvfb resets itself
+# whenever its last client leaves, and the tests' own polling (xdotool, xwininfo)
+# connects and leaves while the game sets up its first connection, which the reset
+# then breaks.
 start_x() {
   local width=$1 height=$2 numbers n=""
   numbers=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$numbers" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$numbers" >/dev/null 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 1 50); do
     n=$(head -n 1 "$numbers")
@@ -39,23 +42,10 @@ start_game() {
   GAME_PID=$!
 }
 
-# Starts the game and waits for its window; false when none comes. A sanitized game
-# now and then fails to open the X display at start ("Can't initialise graphics": 2
-# starts in 12 here, the release build none in 42) and then waits in its error box:
-# such a start is ended and made again, at most twice, with a note. What the fault
-# tests check comes after the start.
+# Starts the game and waits for its window; false when none comes.
 start_game_shown() {
-  local game=$1 out=$2 try
-  for try in 1 2 3; do
-    start_game "$game" "$out"
-    game_window >/dev/null && return 0
-    [ "${SANITIZED:-0}" = 1 ] && [ "$try" -lt 3 ] && grep -q "Can't initialise graphics" "$out/game.log" || return 1
-    note "the sanitized game could not open the display at start; starting it again"
-    pkill -9 -P "$GAME_PID" 2>/dev/null
-    kill -9 "$GAME_PID" 2>/dev/null
-    wait "$GAME_PID" 2>/dev/null
-  done
-  return 1
+  start_game "$1" "$2"
+  game_window >/dev/null
 }
 
 cleanup() {
@@ -149,7 +139,6 @@ sanitizer_options() {
   # sanitizer's allocator before it execs, and the game waits on it for ever (seen in
   # 1 run of 3). A bus address that refuses at once keeps the fork out of the test.
   [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/session-bus
-  SANITIZED=1
   note "sanitized game: sanitizer reports end it with exit code 66"
 }
 
