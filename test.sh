@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, in phases that each print a banner: the build;
-# the platform, unit, scenario, asset, rules and package tests; the end-to-end tests in
-# a virtual X server; the sanitizer build (AddressSanitizer and UndefinedBehaviorSanitizer)
+# the platform, unit, scenario, asset, rules and package tests; the sound outputs on real
+# PipeWire and PulseAudio servers the tests start themselves; the end-to-end tests in a
+# virtual X server; the sanitizer build (AddressSanitizer and UndefinedBehaviorSanitizer)
 # with the platform, unit and scenario tests and the fault tests of the real game built
 # so; the ThreadSanitizer build with the platform and scenario tests. At the end: the
 # time of each phase, the slowest tests, and the phase that failed.
@@ -84,7 +85,11 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=O
 cmake --build build -j "$jobs"
 
 phase "tests (release): platform, unit, scenario, assets, rules, package"
-run_tests tests build -j "$jobs" -LE '^(soak|e2e)$'
+run_tests tests build -j "$jobs" -LE '^(soak|e2e|servers)$'
+
+# One at a time: each starts a whole sound server and measures its timing.
+phase "real sound servers (release: PipeWire, PulseAudio)"
+run_tests servers build -L '^servers$'
 
 phase "end to end (release, Xvfb)"
 run_tests e2e build -L '^e2e$'
