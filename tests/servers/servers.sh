@@ -36,7 +36,7 @@ servers_wait() {
 # server of the test may reach the desktop's).
 servers_prepare() {
   servers_stop
-  SERVERS_DIR=$(mktemp -d "${TMPDIR:-/tmp}/plk-servers.XXXXXX") || servers_fail "no runtime folder"
+  SERVERS_DIR=$(mktemp -d -t plk-servers.XXXXXX) || servers_fail "no runtime folder"
   chmod 700 "$SERVERS_DIR"
   export XDG_RUNTIME_DIR="$SERVERS_DIR"
   export HOME="$SERVERS_DIR/home"

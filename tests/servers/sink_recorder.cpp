@@ -382,15 +382,21 @@ void paWrite(pa_stream* s, size_t bytes, void*) {
     for (std::uint32_t i : starts) pa.pendingClicks.push_back(first + i);
 }
 
-// The clicks written are timed once a report after their writing says where the sink
-// stands (the one at hand may be older than the write).
+// A click is timed by the first report that finds the sink has read past it: from its
+// frame to the read index the sink read on without a gap (an underrun in between would
+// have stopped it short), so the click played that many frames before the read index.
 void paPlaybackTiming(pa_stream* s, void*) {
     Anchor a = paPlaybackAnchor(s);
     if (!a.known) return;
+    std::vector<std::uint64_t> later;
     for (std::uint64_t click : pa.pendingClicks) {
+        if (double(click) > a.frame) {
+            later.push_back(click);
+            continue;
+        }
         std::fprintf(marksFile, "%lld\n", (long long)std::llround(a.nanos + (double(click) - a.frame) * 1e9 / pa.spec.rate));
     }
-    pa.pendingClicks.clear();
+    pa.pendingClicks = later;
 }
 
 void paStreamState(pa_stream* s, void*) {

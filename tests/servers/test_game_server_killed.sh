@@ -39,7 +39,17 @@ case $CASE in
   pulseaudio) servers_start_pulseaudio ;;
   *) fail "no case $CASE" ;;
 esac
-SERVERS_ON_EXIT=cleanup
+# A game that hangs must not hold the test: it gets two seconds after SIGTERM, then
+# SIGKILL, before the X server goes.
+end_game_and_x() {
+  if [ -n "${GAME_PID:-}" ] && kill -0 "$GAME_PID" 2>/dev/null; then
+    kill "$GAME_PID" 2>/dev/null
+    for _ in $(seq 1 20); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$GAME_PID" 2>/dev/null
+  fi
+  cleanup
+}
+SERVERS_ON_EXIT=end_game_and_x
 start_x_noreset
 servers_record_start "$OUT/sink"
 # No SDL_AUDIODRIVER (servers.sh unset it): the game picks its own output.
