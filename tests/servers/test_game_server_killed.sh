@@ -17,23 +17,6 @@ mkdir -p "$OUT"
 rm -f "$OUT"/*
 sanitizer_options "$GAME"
 
-# Xvfb resets whenever its last client leaves, and the test's own window queries are
-# such clients: -noreset keeps the game's server as it is between them.
-start_x_noreset() {
-  local numbers n=""
-  numbers=$(mktemp)
-  Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$numbers" >/dev/null 2>&1 &
-  XVFB_PID=$!
-  for _ in $(seq 1 50); do
-    n=$(head -n 1 "$numbers")
-    [ -n "$n" ] && [ -e "/tmp/.X11-unix/X$n" ] && break
-    sleep 0.1
-  done
-  rm -f "$numbers"
-  [ -n "$n" ] && kill -0 "$XVFB_PID" 2>/dev/null || fail "no X server could be started"
-  export DISPLAY=":$n"
-}
-
 case $CASE in
   pipewire) servers_start_pipewire ;;
   pulseaudio) servers_start_pulseaudio ;;
@@ -50,7 +33,7 @@ end_game_and_x() {
   cleanup
 }
 SERVERS_ON_EXIT=end_game_and_x
-start_x_noreset
+start_x 1024 768  # with -noreset, as every test's X server
 servers_record_start "$OUT/sink"
 # No SDL_AUDIODRIVER (servers.sh unset it): the game picks its own output.
 "$GAME" >"$OUT/game.log" 2>&1 &
