@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "assetgen/common/fft.h"
 #include "assetgen/common/loudness.h"
 #include "assetgen/common/png_writer.h"
 
@@ -30,6 +31,7 @@ constexpr int stripRows = 14;      // the beat strip between the two
 constexpr double lowHz = 40.0, highHz = 16000.0;  // the spectrogram's log axis
 constexpr double floorDb = -95.0, topDb = -5.0;
 
+using plk::gen::fft;
 using plk::gen::PngPicture;
 using plk::gen::Rgb;
 
@@ -58,28 +60,6 @@ std::vector<bool> readChart(const std::string& path) {
         beats[s] = (b[i] | b[i + 1] | b[i + 2] | b[i + 3]) != 0;
     }
     return beats;
-}
-
-void fft(std::vector<std::complex<double>>& a) {
-    const std::size_t n = a.size();
-    for (std::size_t i = 1, j = 0; i < n; ++i) {
-        std::size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) j ^= bit;
-        j ^= bit;
-        if (i < j) std::swap(a[i], a[j]);
-    }
-    for (std::size_t len = 2; len <= n; len <<= 1) {
-        const std::complex<double> w = std::polar(1.0, -2.0 * M_PI / static_cast<double>(len));
-        for (std::size_t i = 0; i < n; i += len) {
-            std::complex<double> wk = 1.0;
-            for (std::size_t k = 0; k < len / 2; ++k) {
-                const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * wk;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-                wk *= w;
-            }
-        }
-    }
 }
 
 // Black through blue, magenta and orange to pale yellow, for 0 to 1.

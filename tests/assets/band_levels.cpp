@@ -7,35 +7,14 @@
 #include <complex>
 #include <limits>
 
+#include "assetgen/common/fft.h"
+
 namespace plk::test {
 
 namespace {
 
 constexpr int frameCount = 32768;  // frames per periodogram
 constexpr double rate = 44100.0;
-
-void fft(std::vector<std::complex<double>>& a) {
-    const std::size_t n = a.size();
-    for (std::size_t i = 1, j = 0; i < n; ++i) {
-        std::size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) j ^= bit;
-        j ^= bit;
-        if (i < j) std::swap(a[i], a[j]);
-    }
-    for (std::size_t len = 2; len <= n; len <<= 1) {
-        const double angle = -2.0 * M_PI / static_cast<double>(len);
-        const std::complex<double> step(std::cos(angle), std::sin(angle));
-        for (std::size_t i = 0; i < n; i += len) {
-            std::complex<double> w(1.0, 0.0);
-            for (std::size_t k = 0; k < len / 2; ++k) {
-                const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * w;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-                w *= step;
-            }
-        }
-    }
-}
 
 }  // namespace
 
@@ -54,7 +33,7 @@ std::vector<double> meanPowerSpectrum(const std::vector<float>& samples) {
     std::vector<std::complex<double>> a(frameCount);
     for (std::size_t from = 0; from + frameCount <= samples.size(); from += frameCount / 2, ++frames) {
         for (int i = 0; i < frameCount; ++i) a[i] = samples[from + i] * window[i];
-        fft(a);
+        gen::fft(a);
         for (int k = 0; k <= frameCount / 2; ++k) power[k] += std::norm(a[k]) * (k == 0 || k == frameCount / 2 ? 1 : 2);
     }
     // A sine of amplitude 1 has mean square 1/2; a full-scale sine is to read 0 dB,
