@@ -11,6 +11,7 @@
 // the track has ended, or at twice its length when the sound stalls (a lost server
 // or sink), and always with closeSound; exits 0 unless the sound could not start.
 // Between two log lines it drains the backend's events as the game's frame does.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,10 +36,13 @@ constexpr int LogPeriodMicros = 2000;  // between two log lines
 int main(int argc, char** argv) {
     using namespace plk;
     if (argc < 2) {
-        std::fprintf(stderr, "usage: click_probe LOG [SECONDS]\n");
+        std::fprintf(stderr, "usage: click_probe LOG [SECONDS [WAIT_SECONDS]]\n");
         return 2;
     }
     int seconds = argc > 2 ? std::atoi(argv[2]) : 20;
+    // How long the output plays silence before the track starts, as a title screen does
+    // before the start press (0: at once).
+    int waitSeconds = argc > 3 ? std::atoi(argv[3]) : 0;
     std::FILE* log = std::fopen(argv[1], "w");
     if (log == nullptr || seconds <= 0) {
         std::fprintf(stderr, "click_probe: cannot write %s\n", argv[1]);
@@ -53,7 +57,10 @@ int main(int argc, char** argv) {
         for (int i = 0; i < ClickFrames; ++i) track[at + i] = ClickLevel;
     }
     SoundHandle sound = mixerAddSound(std::move(track), Rate);
+    std::this_thread::sleep_for(std::chrono::seconds(std::max(0, waitSeconds)));
+    const std::int64_t playedAt = monotonicNanos();
     playSound(sound, 0, 100);
+    std::int64_t firstHeardAt = 0;  // when the clock says frame 0 was heard, ns
     auto start = std::chrono::steady_clock::now();
     auto deadline = start + std::chrono::seconds(2 * seconds + 2);
     int lines = 0;
@@ -65,6 +72,7 @@ int main(int argc, char** argv) {
         std::int64_t now = monotonicNanos();
         int position = soundPosition(sound);
         std::fprintf(log, "%lld %d\n", (long long)now, position);
+        if (firstHeardAt == 0 && position > 0) firstHeardAt = now - std::int64_t(position) * 1'000'000'000 / Rate;
         ++lines;
         std::this_thread::sleep_for(std::chrono::microseconds(LogPeriodMicros));
     }
@@ -72,5 +80,9 @@ int main(int argc, char** argv) {
     closeSound();
     std::fclose(log);
     std::printf("click_probe: %d positions logged; the track %s\n", lines, ended ? "ended" : "did not end in time");
+    if (firstHeardAt != 0) {
+        std::printf("click_probe: the track's first frame heard %.1f ms after playSound, by the clock\n",
+                    (firstHeardAt - playedAt) / 1e6);
+    }
     return 0;
 }
