@@ -4,7 +4,9 @@
 # click track (tests/servers/click_probe.cpp) while a recorder timed by the server
 # notes when each click reached the null sink (tests/servers/sink_recorder.cpp). Per
 # path it prints the lag, heard at the sink minus the clock (median, 5th to 95th
-# percentile), the clock's jitter (rms distance from its straight line) and its rate.
+# percentile), the clock's jitter (rms distance from its straight line) and its rate,
+# and how long after playSound the track's first frame is heard (by that clock: the
+# output has played silence for 3 s before, as it does on the title screen).
 # Prints figures; never fails on them.
 #   bench/sound_lag_bench.sh [BUILD_DIR] [SECONDS]
 set -u
@@ -21,23 +23,24 @@ out=$(mktemp -d)
 
 # One path: NAME, the server's start, and SDL_AUDIODRIVER (empty: the game chooses).
 measure() {
-  local name=$1 start=$2 driver=$3 figures
+  local name=$1 start=$2 driver=$3 figures probe
   if ! $start >/dev/null 2>&1; then
     echo "$name: the server did not start"
     return
   fi
   servers_record_start "$out/sink" >/dev/null 2>&1
   if [ -n "$driver" ]; then
-    SDL_AUDIODRIVER=$driver "$tools/click_probe" "$out/probe.log" "$seconds" >/dev/null 2>&1
+    probe=$(SDL_AUDIODRIVER=$driver "$tools/click_probe" "$out/probe.log" "$seconds" 3 2>/dev/null)
   else
-    "$tools/click_probe" "$out/probe.log" "$seconds" >/dev/null 2>&1
+    probe=$("$tools/click_probe" "$out/probe.log" "$seconds" 3 2>/dev/null)
   fi
   servers_record_stop
   figures=$("$tools/lag_check" "$out/sink" --probe "$out/probe.log" --min-clicks 1)
   servers_stop
-  printf '%s: %s; %s\n' "$name" \
+  printf '%s: %s; %s; %s\n' "$name" \
     "$(grep -m1 '^lag' <<<"$figures" | sed 's/^lag ([^)]*): //')" \
-    "$(grep -m1 '^clock' <<<"$figures" | sed 's/^clock: //')"
+    "$(grep -m1 '^clock' <<<"$figures" | sed 's/^clock: //')" \
+    "$(grep -m1 'first frame heard' <<<"$probe" | sed 's/^click_probe: the track.s //; s/, by the clock//')"
 }
 
 start_pipewire() { servers_start_pipewire; }

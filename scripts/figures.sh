@@ -92,7 +92,7 @@ figure_sound_lag() {
     "PulseAudio, the game's choice" "PulseAudio through SDL's pulse driver"; do
     row "Heard at the sink minus the game's clock, $path (null sink, 15 s of clicks)" \
       "$(grep -m1 -F "$path: " <<<"$out" | sed 's/^[^:]*: //')" \
-      "median within +-2 ms, 5th-95th within +-5 ms; rate within 0.1%; jitter at most 0.5 ms rms"
+      "median within +-2 ms, 5th-95th within +-5 ms; rate within 0.1%; jitter at most 0.5 ms rms; the first frame heard within a frame (16.7 ms) plus the server's latency"
   done
 }
 
