@@ -16,6 +16,18 @@ void appendPage(std::vector<unsigned char>& out, const ogg_page& page) {
     out.insert(out.end(), page.body, page.body + page.body_len);
 }
 
+// The three header packets, flushed onto pages of their own as a stream must begin.
+void appendHeaders(std::vector<unsigned char>& out, vorbis_dsp_state& dsp, vorbis_comment& comment,
+                   ogg_stream_state& stream) {
+    ogg_packet header, commentPacket, codebooks;
+    vorbis_analysis_headerout(&dsp, &comment, &header, &commentPacket, &codebooks);
+    ogg_stream_packetin(&stream, &header);
+    ogg_stream_packetin(&stream, &commentPacket);
+    ogg_stream_packetin(&stream, &codebooks);
+    ogg_page page;
+    while (ogg_stream_flush(&stream, &page) != 0) appendPage(out, page);
+}
+
 }  // namespace
 
 std::vector<float> sineWave(int frames, double hertz, double amplitude, int rate) {
@@ -41,13 +53,8 @@ std::vector<unsigned char> encodeVorbisFixture(const std::vector<float>& interle
     ogg_stream_state stream;
     ogg_stream_init(&stream, 1234);
 
-    ogg_packet header, commentPacket, codebooks;
-    vorbis_analysis_headerout(&dsp, &comment, &header, &commentPacket, &codebooks);
-    ogg_stream_packetin(&stream, &header);
-    ogg_stream_packetin(&stream, &commentPacket);
-    ogg_stream_packetin(&stream, &codebooks);
+    appendHeaders(out, dsp, comment, stream);
     ogg_page page;
-    while (ogg_stream_flush(&stream, &page) != 0) appendPage(out, page);
 
     int frames = static_cast<int>(interleaved.size()) / channels;
     constexpr int Chunk = 1024;  // frames submitted at a time
@@ -94,13 +101,8 @@ std::vector<unsigned char> oneBytePacketStream(int packets, std::int64_t declare
     ogg_stream_state stream;
     ogg_stream_init(&stream, 4321);
 
-    ogg_packet header, commentPacket, codebooks;
-    vorbis_analysis_headerout(&dsp, &comment, &header, &commentPacket, &codebooks);
-    ogg_stream_packetin(&stream, &header);
-    ogg_stream_packetin(&stream, &commentPacket);
-    ogg_stream_packetin(&stream, &codebooks);
+    appendHeaders(out, dsp, comment, stream);
     ogg_page page;
-    while (ogg_stream_flush(&stream, &page) != 0) appendPage(out, page);
 
     // An audio packet (first bit 0) of the long-block mode, with both window flags
     // set; the rest of the packet is missing, which the decoder takes as silence.
