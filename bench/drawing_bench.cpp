@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "content/embedded_assets.h"
-#include "platform/display.h"
-#include "platform/drawing.h"
+#include "platform/display/display.h"
+#include "platform/display/drawing.h"
 #include "platform/headless/headless.h"
-#include "platform/image.h"
+#include "platform/display/image.h"
 #include "presentation/filters.h"
 
 namespace {

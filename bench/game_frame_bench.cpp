@@ -14,11 +14,11 @@
 #include "game/main_loop.h"
 #include "game/mouse_state.h"
 #include "game/run_frame.h"
-#include "platform/display.h"
+#include "platform/display/display.h"
 #include "platform/headless/headless.h"
-#include "platform/input.h"
-#include "platform/sound.h"
-#include "platform/window.h"
+#include "platform/input/input.h"
+#include "platform/sound/sound.h"
+#include "platform/display/window.h"
 
 namespace {
 

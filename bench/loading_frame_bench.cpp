@@ -10,8 +10,8 @@
 
 #include "content/asset_views.h"
 #include "content/game_data.h"
-#include "platform/image.h"
-#include "platform/sound.h"
+#include "platform/display/image.h"
+#include "platform/sound/sound.h"
 
 namespace {
 

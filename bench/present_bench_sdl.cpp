@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/drawing.h"
+#include "platform/display/display.h"
+#include "platform/display/drawing.h"
 #include "platform/sdl/sdl_pacing.h"
-#include "platform/window.h"
+#include "platform/display/window.h"
 
 namespace {
 

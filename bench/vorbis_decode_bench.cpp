@@ -12,8 +12,8 @@
 
 #include "content/embedded_assets.h"
 #include "platform/headless/headless.h"
-#include "platform/sound.h"
-#include "platform/vorbis_decode.h"
+#include "platform/sound/sound.h"
+#include "platform/sound/vorbis_decode.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <initializer_list>
 
 #include "content/asset_views.h"
-#include "platform/image.h"
-#include "platform/sound.h"
+#include "platform/display/image.h"
+#include "platform/sound/sound.h"
 
 namespace plk {
 

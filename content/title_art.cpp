@@ -1,7 +1,7 @@
 #include "content/title_art.h"
 
 #include "content/asset_views.h"
-#include "platform/image.h"
+#include "platform/display/image.h"
 #include "presentation/filters.h"
 #include "presentation/text.h"
 

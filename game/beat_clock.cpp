@@ -5,8 +5,8 @@
 #include "game/keys.h"
 #include "game/mouse_state.h"
 #include "game/scoring.h"
-#include "platform/input.h"
-#include "platform/sound.h"
+#include "platform/input/input.h"
+#include "platform/sound/sound.h"
 
 namespace plk {
 

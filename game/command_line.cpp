@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/heard_delay.h"
+#include "platform/sound/heard_delay.h"
 
 #ifndef PLK_VERSION
 #error "PLK_VERSION, the version of project(), must be given by the build"

@@ -1,8 +1,8 @@
 #include "game/display_mode.h"
 
 #include "game/shutdown.h"
-#include "platform/display.h"
-#include "platform/window.h"
+#include "platform/display/display.h"
+#include "platform/display/window.h"
 
 namespace plk {
 

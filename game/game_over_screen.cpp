@@ -6,9 +6,9 @@
 #include "game/scoring.h"
 #include "game/screen_drawing.h"
 #include "game/screens.h"
-#include "platform/drawing.h"
-#include "platform/input.h"
-#include "platform/sound.h"
+#include "platform/display/drawing.h"
+#include "platform/input/input.h"
+#include "platform/sound/sound.h"
 #include "presentation/filters.h"
 #include "presentation/text.h"
 

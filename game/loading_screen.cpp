@@ -3,7 +3,7 @@
 #include "game/display_mode.h"
 #include "game/game_state.h"
 #include "game/screens.h"
-#include "platform/drawing.h"
+#include "platform/display/drawing.h"
 #include "presentation/text.h"
 
 namespace plk {

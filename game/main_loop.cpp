@@ -9,10 +9,10 @@
 #include "game/mouse_state.h"
 #include "game/run_frame.h"
 #include "game/shutdown.h"
-#include "platform/display.h"
-#include "platform/input.h"
-#include "platform/sound.h"
-#include "platform/window.h"
+#include "platform/display/display.h"
+#include "platform/input/input.h"
+#include "platform/sound/sound.h"
+#include "platform/display/window.h"
 
 namespace plk {
 

@@ -1,6 +1,6 @@
 #include "game/mouse_state.h"
 
-#include "platform/input.h"
+#include "platform/input/input.h"
 
 namespace plk {
 

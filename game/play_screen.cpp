@@ -6,7 +6,7 @@
 #include "game/scoring.h"
 #include "game/screen_drawing.h"
 #include "game/screens.h"
-#include "platform/drawing.h"
+#include "platform/display/drawing.h"
 #include "presentation/filters.h"
 #include "presentation/text.h"
 

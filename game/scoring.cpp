@@ -2,7 +2,7 @@
 
 #include "content/game_data.h"
 #include "game/beat_clock.h"
-#include "platform/sound.h"
+#include "platform/sound/sound.h"
 
 namespace plk {
 

@@ -2,8 +2,8 @@
 
 #include "content/game_data.h"
 #include "game/display_mode.h"
-#include "platform/drawing.h"
-#include "platform/image.h"
+#include "platform/display/drawing.h"
+#include "platform/display/image.h"
 #include "presentation/filters.h"
 #include "presentation/text.h"
 

@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 
-#include "platform/display.h"
-#include "platform/image.h"
-#include "platform/input.h"
-#include "platform/sound.h"
-#include "platform/window.h"
+#include "platform/display/display.h"
+#include "platform/display/image.h"
+#include "platform/input/input.h"
+#include "platform/sound/sound.h"
+#include "platform/display/window.h"
 
 namespace plk {
 

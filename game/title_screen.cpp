@@ -6,9 +6,9 @@
 #include "game/scoring.h"
 #include "game/screen_drawing.h"
 #include "game/screens.h"
-#include "platform/drawing.h"
-#include "platform/image.h"
-#include "platform/input.h"
+#include "platform/display/drawing.h"
+#include "platform/display/image.h"
+#include "platform/input/input.h"
 #include "presentation/filters.h"
 #include "presentation/text.h"
 

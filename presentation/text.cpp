@@ -1,7 +1,7 @@
 #include "presentation/text.h"
 
-#include "platform/drawing.h"
-#include "platform/image.h"
+#include "platform/display/drawing.h"
+#include "platform/display/image.h"
 
 namespace plk {
 

@@ -16,8 +16,8 @@
 #include "assetgen/common/file_output.h"
 #include "assetgen/common/png_writer.h"
 #include "content/title_art.h"
-#include "platform/drawing.h"
-#include "platform/image.h"
+#include "platform/display/drawing.h"
+#include "platform/display/image.h"
 #include "presentation/filters.h"
 #include "presentation/text.h"
 

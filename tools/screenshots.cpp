@@ -18,7 +18,7 @@
 #include "game/main_loop.h"
 #include "game/scoring.h"
 #include "platform/headless/headless.h"
-#include "platform/sound.h"
+#include "platform/sound/sound.h"
 
 namespace {
 

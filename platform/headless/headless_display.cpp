@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/display.h"
+#include "platform/display/display.h"
 #include "platform/headless/headless_internal.h"
-#include "platform/image.h"
-#include "platform/surfaces.h"
+#include "platform/display/image.h"
+#include "platform/display/surfaces.h"
 
 namespace plk {
 namespace {

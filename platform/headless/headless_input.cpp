@@ -4,10 +4,10 @@
 #include <iterator>
 
 #include "platform/headless/headless_internal.h"
-#include "platform/input.h"
-#include "platform/key_snapshot.h"
-#include "platform/mouse_latch.h"
-#include "platform/window.h"
+#include "platform/input/input.h"
+#include "platform/input/key_snapshot.h"
+#include "platform/input/mouse_latch.h"
+#include "platform/display/window.h"
 
 namespace plk {
 namespace {

@@ -4,7 +4,7 @@
 #include <deque>
 
 #include "platform/headless/headless_internal.h"
-#include "platform/window.h"
+#include "platform/display/window.h"
 
 namespace plk {
 namespace {

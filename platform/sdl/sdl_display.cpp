@@ -5,11 +5,11 @@
 #include <atomic>
 #include <cstring>
 
-#include "platform/display.h"
-#include "platform/screen_fit.h"
+#include "platform/display/display.h"
+#include "platform/display/screen_fit.h"
 #include "platform/sdl/sdl_internal.h"
 #include "platform/sdl/sdl_pacing.h"
-#include "platform/surfaces.h"
+#include "platform/display/surfaces.h"
 
 namespace plk {
 namespace {

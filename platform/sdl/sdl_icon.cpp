@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/sdl/sdl_io.h"
-#include "platform/surfaces.h"
-#include "platform/window.h"
+#include "platform/display/surfaces.h"
+#include "platform/display/window.h"
 
 namespace plk {
 namespace {

@@ -1,8 +1,8 @@
 // The SDL keyboard: one snapshot per frame from SDL's key state, by set-1 code, plus
 // the keys held at each key press of the event drain, seen only while our window has the
 // keyboard focus.
-#include "platform/input.h"
-#include "platform/key_snapshot.h"
+#include "platform/input/input.h"
+#include "platform/input/key_snapshot.h"
 #include "platform/sdl/sdl_internal.h"
 #include "platform/sdl/sdl_io.h"
 

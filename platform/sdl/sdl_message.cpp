@@ -17,7 +17,7 @@
 
 #include <SDL.h>
 
-#include "platform/window.h"
+#include "platform/display/window.h"
 
 namespace plk {
 namespace {

@@ -1,7 +1,7 @@
 // The SDL mouse: the pointer in our window's client area and the two buttons, with
 // the presses of the event drain kept until they are asked for.
-#include "platform/input.h"
-#include "platform/mouse_latch.h"
+#include "platform/input/input.h"
+#include "platform/input/mouse_latch.h"
 #include "platform/sdl/sdl_internal.h"
 #include "platform/sdl/sdl_io.h"
 

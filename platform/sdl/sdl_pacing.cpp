@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/vsync_trust.h"
+#include "platform/display/vsync_trust.h"
 
 namespace plk {
 namespace {

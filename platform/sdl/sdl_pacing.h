@@ -13,7 +13,7 @@ void startFramePacing(int refreshHz, bool rendererWaits);
 // (sdl_pacing.cpp).
 void framePresentStarts();
 // Called right after each present: sleeps until the frame's time is up unless the
-// present is judged to wait for the display itself (platform/vsync_trust.h says how)
+// present is judged to wait for the display itself (platform/display/vsync_trust.h says how)
 // (sdl_pacing.cpp).
 void paceFrame();
 // A present that was not to wait: the next paced frame starts its period afresh.

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/heard_clock.h"
-#include "platform/mixer.h"
-#include "platform/sdl/pipewire_output.h"
-#include "platform/sdl/pulse_output.h"
+#include "platform/sound/heard_clock.h"
+#include "platform/sound/mixer.h"
+#include "platform/sound/pipewire/pipewire_output.h"
+#include "platform/sound/pulseaudio/pulse_output.h"
 #include "platform/sdl/sdl_io.h"
-#include "platform/sound.h"
+#include "platform/sound/sound.h"
 
 namespace plk {
 namespace {

@@ -1,9 +1,9 @@
 // The SDL window: the game's one window, the event drain that turns SDL's events into
 // the game's window events and hands the rest to the services, and the desktop size.
-#include "platform/key_snapshot.h"
+#include "platform/input/key_snapshot.h"
 #include "platform/sdl/sdl_internal.h"
 #include "platform/sdl/sdl_io.h"
-#include "platform/window.h"
+#include "platform/display/window.h"
 
 namespace plk {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/drawing.h"
-#include "platform/image.h"
+#include "platform/display/drawing.h"
+#include "platform/display/image.h"
 
 namespace plk::test {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "assetgen/common/png_writer.h"
-#include "platform/drawing.h"
-#include "platform/image.h"
+#include "platform/display/drawing.h"
+#include "platform/display/image.h"
 #include "presentation/filters.h"
 #include "tests/assets/look_png.h"
 

@@ -12,7 +12,7 @@
 #include "assetgen/common/loudness.h"
 #include "game/beat_clock.h"
 #include "game/scoring.h"
-#include "platform/mixer.h"
+#include "platform/sound/mixer.h"
 #include "tests/assets/decoded_song.h"
 #include "tests/assets/sound_files.h"
 

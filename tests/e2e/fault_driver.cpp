@@ -35,12 +35,12 @@
 #include "game/main_loop.h"
 #include "game/scoring.h"
 #include "game/shutdown.h"
-#include "platform/display.h"
-#include "platform/image.h"
-#include "platform/input.h"
+#include "platform/display/display.h"
+#include "platform/display/image.h"
+#include "platform/input/input.h"
 #include "platform/sdl/sdl_internal.h"
-#include "platform/sound.h"
-#include "platform/window.h"
+#include "platform/sound/sound.h"
+#include "platform/display/window.h"
 
 namespace {
 

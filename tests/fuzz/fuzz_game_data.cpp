@@ -16,9 +16,9 @@
 #include "content/game_data.h"
 #include "game/first_values.h"
 #include "platform/headless/headless.h"
-#include "platform/image.h"
-#include "platform/sound.h"
-#include "platform/surfaces.h"
+#include "platform/display/image.h"
+#include "platform/sound/sound.h"
+#include "platform/display/surfaces.h"
 #include "reseal.h"
 
 namespace {

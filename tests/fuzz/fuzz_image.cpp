@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "fuzz_entry.h"
-#include "platform/image.h"
+#include "platform/display/image.h"
 #include "reseal.h"
 
 int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

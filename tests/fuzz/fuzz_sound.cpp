@@ -4,7 +4,7 @@
 
 #include "fuzz_entry.h"
 #include "platform/headless/headless.h"
-#include "platform/sound.h"
+#include "platform/sound/sound.h"
 #include "reseal.h"
 
 int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "platform/display.h"
-#include "platform/drawing.h"
+#include "platform/display/display.h"
+#include "platform/display/drawing.h"
 #include "platform/headless/headless.h"
-#include "platform/image.h"
+#include "platform/display/image.h"
 
 namespace plk {
 namespace {

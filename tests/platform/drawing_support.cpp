@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "platform/display.h"
+#include "platform/display/display.h"
 #include "platform/headless/headless.h"
 #include "png_fixture.h"
 

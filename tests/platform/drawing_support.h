@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/drawing.h"
-#include "platform/image.h"
+#include "platform/display/drawing.h"
+#include "platform/display/image.h"
 
 namespace plk::test {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "drawing_support.h"
-#include "platform/drawing.h"
-#include "platform/image.h"
+#include "platform/display/drawing.h"
+#include "platform/display/image.h"
 
 namespace plk {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/graph_rate.h"
+#include "platform/sound/graph_rate.h"
 
 namespace plk {
 namespace {

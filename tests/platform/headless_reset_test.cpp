@@ -2,12 +2,12 @@
 // so one test's leftovers never reach the next.
 #include <gtest/gtest.h>
 
-#include "platform/display.h"
+#include "platform/display/display.h"
 #include "platform/headless/headless.h"
-#include "platform/input.h"
-#include "platform/mixer.h"
-#include "platform/sound.h"
-#include "platform/window.h"
+#include "platform/input/input.h"
+#include "platform/sound/mixer.h"
+#include "platform/sound/sound.h"
+#include "platform/display/window.h"
 
 namespace plk {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/heard_clock.h"
+#include "platform/sound/heard_clock.h"
 
 namespace plk {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <climits>
 
-#include "platform/heard_delay.h"
+#include "platform/sound/heard_delay.h"
 
 namespace plk {
 namespace {

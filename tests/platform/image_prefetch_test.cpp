@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/drawing.h"
+#include "platform/display/drawing.h"
 #include "platform/headless/headless.h"
-#include "platform/image.h"
+#include "platform/display/image.h"
 #include "png_fixture.h"
 
 namespace plk {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/headless/headless.h"
-#include "platform/input.h"
-#include "platform/key_snapshot.h"
-#include "platform/window.h"
+#include "platform/input/input.h"
+#include "platform/input/key_snapshot.h"
+#include "platform/display/window.h"
 
 namespace plk {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "platform/keymap.h"
+#include "platform/input/keymap.h"
 
 namespace plk {
 namespace {

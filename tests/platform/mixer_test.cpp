@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "platform/headless/headless.h"
-#include "platform/heard_delay.h"
-#include "platform/mixer.h"
-#include "platform/sound.h"
+#include "platform/sound/heard_delay.h"
+#include "platform/sound/mixer.h"
+#include "platform/sound/sound.h"
 
 namespace plk {
 namespace {

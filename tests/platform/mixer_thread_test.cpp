@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "platform/mixer.h"
-#include "platform/sound.h"
+#include "platform/sound/mixer.h"
+#include "platform/sound/sound.h"
 #include "tests/platform/vorbis_fixture.h"
 
 namespace plk {

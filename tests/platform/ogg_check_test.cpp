@@ -9,9 +9,9 @@
 #include <string>
 
 #include "platform/headless/headless.h"
-#include "platform/ogg_check.h"
-#include "platform/sound.h"
-#include "platform/vorbis_decode.h"
+#include "platform/sound/ogg_check.h"
+#include "platform/sound/sound.h"
+#include "platform/sound/vorbis_decode.h"
 #include "vorbis_fixture.h"
 
 namespace plk {

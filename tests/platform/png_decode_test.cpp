@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/display.h"
-#include "platform/drawing.h"
+#include "platform/display/display.h"
+#include "platform/display/drawing.h"
 #include "platform/headless/headless.h"
-#include "platform/image.h"
+#include "platform/display/image.h"
 #include "png_fixture.h"
 
 namespace plk {

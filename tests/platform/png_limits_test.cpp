@@ -8,8 +8,8 @@
 
 #include "allocation_watch.h"
 #include "platform/headless/headless.h"
-#include "platform/image.h"
-#include "platform/surfaces.h"
+#include "platform/display/image.h"
+#include "platform/display/surfaces.h"
 #include "png_fixture.h"
 
 namespace plk {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "drawing_support.h"
-#include "platform/drawing.h"
-#include "platform/image.h"
-#include "platform/resample.h"
+#include "platform/display/drawing.h"
+#include "platform/display/image.h"
+#include "platform/display/resample.h"
 
 namespace plk {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "platform/screen_fit.h"
+#include "platform/display/screen_fit.h"
 
 namespace plk {
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "platform/sound.h"
-#include "platform/vorbis_decode.h"
+#include "platform/sound/sound.h"
+#include "platform/sound/vorbis_decode.h"
 #include "vorbis_fixture.h"
 
 namespace plk {

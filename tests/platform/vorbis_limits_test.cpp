@@ -7,8 +7,8 @@
 
 #include "allocation_watch.h"
 #include "platform/headless/headless.h"
-#include "platform/sound.h"
-#include "platform/vorbis_decode.h"
+#include "platform/sound/sound.h"
+#include "platform/sound/vorbis_decode.h"
 #include "vorbis_fixture.h"
 
 namespace plk {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/vsync_trust.h"
+#include "platform/display/vsync_trust.h"
 
 namespace plk {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "platform/window.h"
+#include "platform/display/window.h"
 
 namespace plk {
 namespace {

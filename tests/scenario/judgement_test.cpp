@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/scoring.h"
-#include "platform/input.h"
+#include "platform/input/input.h"
 #include "scenario_support.h"
 
 namespace plk {

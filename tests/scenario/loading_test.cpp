@@ -9,8 +9,8 @@
 #include <ostream>
 
 #include "content/embedded_assets.h"
-#include "platform/mixer.h"
-#include "platform/vorbis_decode.h"
+#include "platform/sound/mixer.h"
+#include "platform/sound/vorbis_decode.h"
 #include "scenario_support.h"
 
 namespace plk {

@@ -4,9 +4,9 @@
 
 #include "game/mouse_state.h"
 #include "game/shutdown.h"
-#include "platform/display.h"
-#include "platform/input.h"
-#include "platform/window.h"
+#include "platform/display/display.h"
+#include "platform/input/input.h"
+#include "platform/display/window.h"
 #include "scenario_support.h"
 
 namespace plk {

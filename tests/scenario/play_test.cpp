@@ -4,7 +4,7 @@
 
 #include "game/mouse_state.h"
 #include "game/scoring.h"
-#include "platform/input.h"
+#include "platform/input/input.h"
 #include "scenario_support.h"
 
 namespace plk {

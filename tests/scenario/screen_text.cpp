@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/drawing.h"
+#include "platform/display/drawing.h"
 #include "platform/headless/headless.h"
 #include "presentation/filters.h"
 #include "presentation/text.h"

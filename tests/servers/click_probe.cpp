@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/mixer.h"
-#include "platform/sound.h"
-#include "platform/window.h"
+#include "platform/sound/mixer.h"
+#include "platform/sound/sound.h"
+#include "platform/display/window.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/mixer.h"
-#include "platform/sdl/pipewire_output.h"
-#include "platform/sound.h"
+#include "platform/sound/mixer.h"
+#include "platform/sound/pipewire/pipewire_output.h"
+#include "platform/sound/sound.h"
 #include "tests/servers/private_pipewire.h"
 #include "tests/servers/recording_sink.h"
 

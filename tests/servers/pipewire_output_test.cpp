@@ -17,8 +17,8 @@
 
 #include <unistd.h>
 
-#include "platform/mixer.h"
-#include "platform/sdl/pipewire_output.h"
+#include "platform/sound/mixer.h"
+#include "platform/sound/pipewire/pipewire_output.h"
 #include "tests/servers/private_pipewire.h"
 #include "tests/servers/recording_sink.h"
 

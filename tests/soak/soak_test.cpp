@@ -14,7 +14,7 @@
 #include <string>
 
 #include "game/scoring.h"
-#include "platform/input.h"
+#include "platform/input/input.h"
 #include "tests/scenario/scenario_support.h"
 #include "tests/soak/live_memory.h"
 #include "tests/soak/reference_model.h"

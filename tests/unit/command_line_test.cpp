@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/command_line.h"
-#include "platform/heard_delay.h"
+#include "platform/sound/heard_delay.h"
 
 namespace plk {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "content/embedded_assets.h"
 #include "game/first_values.h"
-#include "platform/drawing.h"
+#include "platform/display/drawing.h"
 #include "platform/headless/headless.h"
 #include "presentation/filters.h"
 

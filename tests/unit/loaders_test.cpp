@@ -9,8 +9,8 @@
 #include "content/title_art.h"
 #include "game/first_values.h"
 #include "platform/headless/headless.h"
-#include "platform/image.h"
-#include "platform/sound.h"
+#include "platform/display/image.h"
+#include "platform/sound/sound.h"
 #include "unit_support.h"
 
 namespace plk {

@@ -2,8 +2,8 @@
 #pragma once
 #include <vector>
 
-#include "platform/drawing.h"
-#include "platform/image.h"
+#include "platform/display/drawing.h"
+#include "platform/display/image.h"
 
 namespace plk::test {
 

@@ -6,7 +6,7 @@
 #include <csetjmp>
 #include <cstring>
 
-#include "platform/surfaces.h"
+#include "platform/display/surfaces.h"
 
 namespace plk {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/vsync_trust.h"
+#include "platform/display/vsync_trust.h"
 
 namespace plk {
 

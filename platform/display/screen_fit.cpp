@@ -1,4 +1,4 @@
-#include "platform/screen_fit.h"
+#include "platform/display/screen_fit.h"
 
 #include <cstdint>
 

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/image.h"
-#include "platform/surfaces.h"
+#include "platform/display/image.h"
+#include "platform/display/surfaces.h"
 
 namespace plk {
 namespace {

@@ -1,12 +1,12 @@
 // Software drawing on a sprite's or an image's pixels: plain and filter modes, boxes,
 // unscaled and scaled image draws and pixel reads, all clipped to the target.
-#include "platform/drawing.h"
+#include "platform/display/drawing.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "platform/resample.h"
-#include "platform/surfaces.h"
+#include "platform/display/resample.h"
+#include "platform/display/surfaces.h"
 
 namespace plk {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/graph_rate.h"
+#include "platform/sound/graph_rate.h"
 
 namespace plk {
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/surfaces.h"
+#include "platform/display/surfaces.h"
 
 namespace plk {
 

@@ -1,7 +1,7 @@
 // Presses of the mouse buttons kept until the next query, so no click is lost.
-#include "platform/mouse_latch.h"
+#include "platform/input/mouse_latch.h"
 
-#include "platform/input.h"
+#include "platform/input/input.h"
 
 namespace plk {
 namespace {

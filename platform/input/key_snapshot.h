@@ -2,7 +2,7 @@
 // side tells which keys are held and which went down since the last snapshot; keyDown
 // and keyReleased read the snapshot.
 #pragma once
-#include "platform/keymap.h"
+#include "platform/input/keymap.h"
 
 namespace plk {
 

@@ -1,5 +1,5 @@
 // The portable mixer and the sound operations over it; the devices only fill buffers.
-#include "platform/mixer.h"
+#include "platform/sound/mixer.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/heard_clock.h"
-#include "platform/heard_delay.h"
-#include "platform/sound.h"
-#include "platform/vorbis_decode.h"
+#include "platform/sound/heard_clock.h"
+#include "platform/sound/heard_delay.h"
+#include "platform/sound/sound.h"
+#include "platform/sound/vorbis_decode.h"
 
 namespace plk {
 namespace {

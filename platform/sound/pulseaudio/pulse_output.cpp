@@ -3,7 +3,7 @@
 // info, whose answer says which frame the sink plays at a given moment. The heard
 // clock runs between these answers on its own (the library's interpolation starts
 // from the sink's latency before the sink has settled on ours, and runs ahead).
-#include "platform/sdl/pulse_output.h"
+#include "platform/sound/pulseaudio/pulse_output.h"
 
 #include <pulse/pulseaudio.h>
 
@@ -11,7 +11,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/mixer.h"
+#include "platform/sound/mixer.h"
 
 namespace plk {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/resample.h"
+#include "platform/display/resample.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,6 +1,6 @@
 // A walk over the Ogg pages of a sound, reading each header with bounds checks, before
 // the Vorbis library sees any of it.
-#include "platform/ogg_check.h"
+#include "platform/sound/ogg_check.h"
 
 #include <array>
 #include <cstdint>

@@ -1,10 +1,10 @@
 // The keyboard snapshot, the presses between snapshots and the per-key release latches.
-#include "platform/key_snapshot.h"
+#include "platform/input/key_snapshot.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "platform/input.h"
+#include "platform/input/input.h"
 
 namespace plk {
 namespace {

@@ -1,5 +1,5 @@
 // The player's audio delay, read by the heard clock on whichever thread asks.
-#include "platform/heard_delay.h"
+#include "platform/sound/heard_delay.h"
 
 #include <algorithm>
 #include <atomic>

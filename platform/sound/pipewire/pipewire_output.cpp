@@ -7,7 +7,7 @@
 // loop's thread, and with one thread less to wake a busy machine misses fewer cycles.
 // The session manager links the stream to the default sink and moves it when that
 // sink goes away; with no sink the stream is not driven and the song waits.
-#include "platform/sdl/pipewire_output.h"
+#include "platform/sound/pipewire/pipewire_output.h"
 
 #include <pipewire/pipewire.h>
 #include <spa/param/audio/format-utils.h>
@@ -18,8 +18,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/graph_rate.h"
-#include "platform/mixer.h"
+#include "platform/sound/graph_rate.h"
+#include "platform/sound/mixer.h"
 
 namespace plk {
 namespace {

@@ -1,7 +1,7 @@
 // The tables of images and sprites: handles and numbers to pixels.
-#include "platform/surfaces.h"
+#include "platform/display/surfaces.h"
 
-#include "platform/resample.h"
+#include "platform/display/resample.h"
 
 namespace plk {
 namespace {

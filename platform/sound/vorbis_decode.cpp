@@ -1,7 +1,7 @@
 // Ogg Vorbis decoding from memory through libvorbisfile, with a bounded reader.
-#include "platform/vorbis_decode.h"
+#include "platform/sound/vorbis_decode.h"
 
-#include "platform/ogg_check.h"
+#include "platform/sound/ogg_check.h"
 
 #include <ogg/ogg.h>
 #include <vorbis/vorbisfile.h>

@@ -1,7 +1,7 @@
 // The image service: decoding, cutting and freeing images.
-#include "platform/image.h"
+#include "platform/display/image.h"
 
-#include "platform/surfaces.h"
+#include "platform/display/surfaces.h"
 
 namespace plk {
 

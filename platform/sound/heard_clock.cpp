@@ -1,6 +1,6 @@
 // The heard clock: a line through the server's reports, its slope the server's rate
 // steered by the error of each report, held when the reports stop, never going back.
-#include "platform/heard_clock.h"
+#include "platform/sound/heard_clock.h"
 
 #include <algorithm>
 #include <cmath>
