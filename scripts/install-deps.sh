@@ -18,10 +18,11 @@ play="build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libvor
 # GoogleTest; a virtual X server, synthetic input, window queries and screenshots for the
 # end-to-end tests, a window manager for the maximise and close-box test and a tiling
 # one for the letterbox in a window of its choosing; the validators of the installed
-# desktop entry and metainfo; groff to render the manual page; real sound servers
+# desktop entry and metainfo; groff to render the manual page and man to find it where
+# README's install puts it; real sound servers
 # (PipeWire with WirePlumber and pipewire-pulse, PulseAudio, their tools, a private
 # session bus) for the sound-timing tests, which start them themselves.
-test_only="libgtest-dev xvfb xdotool x11-utils imagemagick openbox i3-wm wmctrl desktop-file-utils appstream groff-base pipewire pipewire-bin pipewire-pulse wireplumber pulseaudio pulseaudio-utils dbus-daemon"
+test_only="libgtest-dev xvfb xdotool x11-utils imagemagick openbox i3-wm wmctrl desktop-file-utils appstream groff-base man-db pipewire pipewire-bin pipewire-pulse wireplumber pulseaudio pulseaudio-utils dbus-daemon"
 fuzz_only="clang libclang-rt-14-dev"
 # What the play set's -dev packages give pkg-config: the libraries of CMakeLists.txt's
 # pkg_check_modules (the package test checks that the two agree).

@@ -99,3 +99,22 @@ run "$plain_path" -- --audio-delay abc
 [ -z "$out" ] || fail "'./run.sh --audio-delay abc' wrote on stdout: $out"
 grep -qF "'abc' is not a whole number" "$work/err" || fail "the game's own message did not come through: $err"
 echo "run.sh: warm, the version line alone; the game's arguments and exit code pass through"
+
+# README's install for a player, as it stands, into the home of this test: the game,
+# its desktop entry and icons where the desktop looks, its manual page where man finds
+# it through ~/.local/bin on the PATH.
+install_line=$(sed -n '/^## Install$/,/^## /p' "$SOURCE/README.md" | grep -m1 -E '^cmake --install build-play ')
+[ -n "$install_line" ] || fail "README's \"Install\" has no 'cmake --install build-play' line"
+(cd "$tree" && eval "$install_line") >"$work/install.log" 2>&1 || fail "'$install_line' failed: $(tail -n 5 "$work/install.log")"
+local_dir=$HOME/.local
+[ "$("$local_dir/bin/plinkaroo" --version)" = "plinkaroo $VERSION" ] || fail "the installed ~/.local/bin/plinkaroo does not run"
+entry=$(ls "$local_dir"/share/applications/*.desktop 2>/dev/null | head -n 1)
+[ -n "$entry" ] || fail "no desktop entry in ~/.local/share/applications"
+[ "$(PATH="$local_dir/bin:/usr/bin:/bin" command -v "$(sed -n 's/^Exec=//p' "$entry" | cut -d' ' -f1)")" = "$local_dir/bin/plinkaroo" ] \
+  || fail "the desktop entry's Exec is not the installed game with ~/.local/bin on the PATH"
+icon=$(sed -n 's/^Icon=//p' "$entry")
+[ -f "$local_dir/share/icons/hicolor/48x48/apps/$icon.png" ] || fail "no 48x48 icon $icon in ~/.local/share/icons/hicolor"
+page=$(env -i HOME="$HOME" PATH="$local_dir/bin:/usr/bin:/bin" man -w plinkaroo 2>&1) \
+  || fail "man does not find the installed manual page: $page"
+[ "$page" = "$local_dir/share/man/man6/plinkaroo.6" ] || fail "man finds $page, not the one installed in ~/.local"
+echo "run.sh: README's install puts the game, its desktop entry, icons and manual page in ~/.local, where they are found"
