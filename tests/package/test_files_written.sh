@@ -23,10 +23,12 @@ tmp/pulse-*"
   "playing on SDL's silent driver|SDL_AUDIODRIVER=dummy|124|"
   "playing on SDL's silent driver in a runtime folder|SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR=run|124|"
 )
+number=0
 for case in "${cases[@]}"; do
   IFS='|' read -r -d '' what variables want_code want <<<"$case"
   want=${want%$'\n'}
-  dir=$work/$RANDOM
+  number=$((number + 1))
+  dir=$work/case$number
   mkdir -p "$dir/home" "$dir/tmp" "$dir/run"
   chmod 700 "$dir/run"
   set=()
@@ -36,8 +38,12 @@ for case in "${cases[@]}"; do
     [ -n "$value" ] && set+=("$name=$value")
   done
   # Only what the case names: no display, no sound server, no runtime folder.
+  # A game that plays is stopped after 3 s (exit code 124); one that cannot start
+  # stops by itself at once.
+  seconds=3
+  [ "$want_code" -eq 124 ] || seconds=60
   (cd "$dir" && env -i PATH="$PATH" HOME="$dir/home" TMPDIR="$dir/tmp" SDL_VIDEODRIVER=dummy "${set[@]}" \
-    timeout 3 "$GAME" >"$work/out" 2>"$work/err")
+    timeout "$seconds" "$GAME" >"$work/out" 2>"$work/err")
   code=$?
   [ "$code" -eq "$want_code" ] || fail "$what: exit code $code, not $want_code: $(grep -v '^ALSA lib' "$work/err")"
   if [ "$want_code" -eq 1 ]; then

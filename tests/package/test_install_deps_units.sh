@@ -71,9 +71,11 @@ cases=(
   "a PipeWire desktop whose install fails midway|pipewire_desktop|pulseaudio xvfb|100||100"
   "a PulseAudio desktop whose install takes its units away|pulseaudio_desktop|pipewire-pulse|0|pulseaudio|0"
 )
+number=0
 for case in "${cases[@]}"; do
   IFS='|' read -r what desktop missing apt_exit takes_away want_exit <<<"$case"
-  units=$work/units-${desktop}-$RANDOM
+  number=$((number + 1))
+  units=$work/units$number
   if [ "$desktop" != none ]; then
     for link in ${!desktop}; do
       mkdir -p "$units/${link%/*}"
