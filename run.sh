@@ -43,9 +43,10 @@ if [ -n "$lacking" ]; then
   fi
 fi
 
-# Ninja when it is there; a folder configured before keeps the generator it has.
+# Ninja when it is there, else Make; a folder configured before keeps the generator it
+# has. Either builds on every core.
 generator=()
 if [ ! -f build-play/CMakeCache.txt ] && found ninja; then generator=(-G Ninja); fi
 cmake -S . -B build-play "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-play --target plinkaroo >&2
+cmake --build build-play --target plinkaroo --parallel "$(nproc)" >&2
 exec build-play/plinkaroo "$@"
