@@ -14,8 +14,11 @@ play="build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libvor
 # one for the letterbox in a window of its choosing; the validators of the installed
 # desktop entry and metainfo; groff to render the manual page; real sound servers
 # (PipeWire with WirePlumber and pipewire-pulse, PulseAudio, their tools, a private
-# session bus) for the sound-timing tests.
-test_only="libgtest-dev xvfb xdotool x11-utils imagemagick openbox i3-wm wmctrl desktop-file-utils appstream groff-base pipewire pipewire-bin pipewire-pulse wireplumber pulseaudio pulseaudio-utils dbus-daemon"
+# session bus) for the sound-timing tests; for the tests on other desktops, a headless
+# tiling Wayland compositor with XWayland, its screenshots, keys and window tree (read
+# as JSON), a second compositor that can run with no seat, the loopback of the tests'
+# own network namespace and what builds the tests' virtual-pointer client.
+test_only="libgtest-dev xvfb xdotool x11-utils imagemagick openbox i3-wm wmctrl desktop-file-utils appstream groff-base pipewire pipewire-bin pipewire-pulse wireplumber pulseaudio pulseaudio-utils dbus-daemon sway xwayland grim wtype jq weston iproute2 libwayland-dev libwayland-bin"
 fuzz_only="clang libclang-rt-14-dev"
 
 list=0
