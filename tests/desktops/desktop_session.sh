@@ -10,7 +10,9 @@
 # the session makes cannot be reached by any other test run on the machine, nor theirs
 # by it; when the script ends, however it ends, every process it started dies with
 # the namespace. sway refuses to run as root: it and every client run under an
-# unprivileged uid, with a runtime folder and a HOME of their own.
+# unprivileged uid, with a runtime folder and a HOME of their own. Run by root, that is
+# nobody (through setpriv); run by a user, the user, who becomes root of a user
+# namespace to make the others and is mapped back for each program of the session.
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 note() { echo "desktops: $*"; }
@@ -21,9 +23,10 @@ need() {
   done
 }
 
-# The unprivileged user of the session. It needs an account: XWayland lets in the
-# clients of its own user by name.
-SESSION_UID=$(id -u nobody 2>/dev/null || echo 65534)
+# The user of the session and its group, set before the namespaces are made. It needs
+# an account: XWayland lets in the clients of its own user by name.
+SESSION_UID=${PLK_DESKTOP_UID:-}
+SESSION_GID=${PLK_DESKTOP_GID:-}
 
 # Runs the calling script again inside new mount, network and PID namespaces (the
 # script is their first process; --kill-child ends it, and so the namespace, when
@@ -33,9 +36,15 @@ HOST_TMP=/dev/shm/host-tmp
 private_session() {
   local script=$1
   shift
+  local as_user_namespace=()
   if [ -z "${PLK_DESKTOP_NAMESPACE:-}" ]; then
-    [ "$(id -u)" -eq 0 ] || fail "the desktop tests make namespaces and change user: run them as root"
-    PLK_DESKTOP_NAMESPACE=1 exec unshare --mount --net --pid --fork --kill-child --mount-proc \
+    if [ "$(id -u)" -eq 0 ]; then
+      export PLK_DESKTOP_NAMESPACE=root PLK_DESKTOP_UID=$(id -u nobody) PLK_DESKTOP_GID=$(id -g nobody)
+    else
+      export PLK_DESKTOP_NAMESPACE=user PLK_DESKTOP_UID=$(id -u) PLK_DESKTOP_GID=$(id -g)
+      as_user_namespace=(--user --map-root-user)
+    fi
+    exec unshare "${as_user_namespace[@]}" --mount --net --pid --fork --kill-child --mount-proc \
       --propagation private bash "$script" "$@"
     fail "no namespaces could be made for the session"
   fi
@@ -62,8 +71,9 @@ host_path() {
 # background (exec_as_user ... &), the command itself is $!, so that it can be ended.
 as_user() { (exec_as_user "$@"); }
 exec_as_user() {
-  exec setpriv --reuid="$SESSION_UID" --regid="$SESSION_UID" --clear-groups \
-    env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$SESSION/home" XDG_RUNTIME_DIR="$SESSION/run" LANG=C.UTF-8 \
+  local become=(setpriv --reuid="$SESSION_UID" --regid="$SESSION_GID" --clear-groups)
+  [ "$PLK_DESKTOP_NAMESPACE" = user ] && become=(unshare --user --map-user="$SESSION_UID" --map-group="$SESSION_GID")
+  exec "${become[@]}" env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$SESSION/home" XDG_RUNTIME_DIR="$SESSION/run" LANG=C.UTF-8 \
     ${WAYLAND_DISPLAY:+WAYLAND_DISPLAY=$WAYLAND_DISPLAY} ${DISPLAY:+DISPLAY=$DISPLAY} ${SWAYSOCK:+SWAYSOCK=$SWAYSOCK} \
     "$@"
 }
@@ -73,8 +83,14 @@ exec_as_user() {
 new_session() {
   SESSION=$(mktemp -d /tmp/session.XXXXXX)
   mkdir -m 0700 "$SESSION/run" "$SESSION/home"
-  chown "$SESSION_UID:$SESSION_UID" "$SESSION/run" "$SESSION/home"
+  give_to_user "$SESSION/run" "$SESSION/home"
   chmod 0755 "$SESSION"
+}
+
+# Hands files to the session's user; a user's own session has them already.
+give_to_user() {
+  [ "$PLK_DESKTOP_NAMESPACE" = root ] || return 0
+  chown "$SESSION_UID:$SESSION_GID" "$@"
 }
 
 # Starts sway headless on one output of WIDTH x HEIGHT, with XWayland; sets SESSION,
@@ -186,7 +202,7 @@ keys() {
 start_game() {
   local game=$1 driver=${2:-}
   : >"$OUT/audio.raw"
-  chown "$SESSION_UID" "$OUT/audio.raw"
+  give_to_user "$OUT/audio.raw"
   exec_as_user env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$OUT/audio.raw" ${driver:+SDL_VIDEODRIVER=$driver} \
     DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/session-bus "$game" >"$OUT/game.log" 2>&1 &
   GAME_PID=$!
