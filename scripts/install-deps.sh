@@ -21,8 +21,12 @@ play="build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libvor
 # desktop entry and metainfo; groff to render the manual page and man to find it where
 # README's install puts it; real sound servers
 # (PipeWire with WirePlumber and pipewire-pulse, PulseAudio, their tools, a private
-# session bus) for the sound-timing tests, which start them themselves.
-test_only="libgtest-dev xvfb xdotool x11-utils imagemagick openbox i3-wm wmctrl desktop-file-utils appstream groff-base man-db pipewire pipewire-bin pipewire-pulse wireplumber pulseaudio pulseaudio-utils dbus-daemon"
+# session bus) for the sound-timing tests, which start them themselves; for the tests
+# on other desktops, a headless tiling Wayland compositor with XWayland, its
+# screenshots, keys and window tree (read as JSON), a second compositor that can run
+# with no seat, the loopback of the tests' own network namespace and what builds the
+# tests' virtual-pointer client.
+test_only="libgtest-dev xvfb xdotool x11-utils imagemagick openbox i3-wm wmctrl desktop-file-utils appstream groff-base man-db pipewire pipewire-bin pipewire-pulse wireplumber pulseaudio pulseaudio-utils dbus-daemon sway xwayland grim wtype jq weston iproute2 libwayland-dev libwayland-bin"
 fuzz_only="clang libclang-rt-14-dev"
 # What the play set's -dev packages give pkg-config: the libraries of CMakeLists.txt's
 # pkg_check_modules (the package test checks that the two agree).
