@@ -13,17 +13,21 @@ float shadeSpeaker(float sx, float sy, float t);     // a speaker cone pumping
 float shadeRecord(float sx, float sy, float t);      // a spinning record
 float shadeTunnel(float sx, float sy, float t);      // a flight down a lit tunnel
 float shadeDancer(float sx, float sy, float t);      // a dancer under a spotlight
-float shadeWaves(float sx, float sy, float t);       // sea waves under a low sun
+float shadeWaves(float sx, float sy, float t);       // breakers rolling in
 float shadeCity(float sx, float sy, float t);        // a flight over city lights
-float shadeCrystal(float sx, float sy, float t);     // a rotating crystal
+float shadeCrystal(float sx, float sy, float t);     // a crystal cluster turning
 float shadeCymbal(float sx, float sy, float t);      // a struck cymbal wobbling
 float shadeBalls(float sx, float sy, float t);       // balls bouncing on a stage
 float shadePiano(float sx, float sy, float t);       // piano keys playing a phrase
 float shadeKnot(float sx, float sy, float t);        // a spinning ring sculpture
-float shadeBlobs(float sx, float sy, float t);       // merging liquid blobs
-float shadeHills(float sx, float sy, float t);       // a flight over hills at dusk
+float shadeBlobs(float sx, float sy, float t);       // wax blobs rising, sinking, merging
+float shadeHills(float sx, float sy, float t);       // a track past hills in the haze
 float shadeDrum(float sx, float sy, float t);        // a drumstick striking a drum
 float shadeEqualiser(float sx, float sy, float t);   // bars of a level meter, dancing
+
+// Which of the hills' ridges (row 1) screen point (sx, sy) shows at time t: -1 the
+// sky, 0 the farthest to 4 the nearest (a tree counts as the ridge it stands on).
+int hillsRidgeAt(float sx, float sy, float t);
 
 // Which part of the dancer (row 13) screen point (sx, sy) shows at time t: 0 none
 // (the stage), 1 the trunk, 2 the head, 3 and 4 the left and right arm, 5 and 6 the
@@ -34,5 +38,17 @@ int dancerPartAt(float sx, float sy, float t);
 // (backdrop or pedestal), 0-5 the six sides, 6-11 the six facets of the point, 12
 // the base.
 int crystalFacetAt(float sx, float sy, float t);
+
+// Which part of the record player (row 8) screen point (sx, sy) shows at time t: 0
+// none (the backdrop), 1 the deck, 2 the platter's rim, 3 the grooves, 4 the label,
+// 5 the spindle, 6 the tonearm, 7 the floor.
+int recordPartAt(float sx, float sy, float t);
+
+// Whether screen point (sx, sy) of the ring sculpture (row 9) shows its rings at
+// time t (not the floor or the wall).
+bool knotAt(float sx, float sy, float t);
+
+// Whether screen point (sx, sy) of the blobs (row 12) shows a blob at time t.
+bool blobAt(float sx, float sy, float t);
 
 }  // namespace plk::gen

@@ -8,59 +8,120 @@ namespace {
 
 float floorPlane(Vec3 p, float height) { return p.y - height; }
 
+constexpr float recordRadius = 1.3f;   // the disc, world units
+constexpr float labelRadius = 0.42f;   // its paper label
+constexpr float platterRadius = 1.38f;  // the platter under it, its rim showing
+const Vec3 armPivot{1.5f, 0.22f, 1.05f};   // the tonearm's pivot, at the deck's back right
+const Vec3 stylusTip{0.88f, 0.05f, -0.4f};  // where the stylus rests in the grooves
+
+// What each part of the turntable is, for shading it.
+enum RecordPart { noRecordPart, deckPart, platterPart, groovesPart, labelPart, spindlePart, armPart, floorPart };
+
+float recordSpin(float t) { return -tau * t; }
+
+// The turntable's parts: distance, and which part is nearest.
+float turntable(Vec3 p, int* part = nullptr) {
+    const float deck = sdRoundBox(p - Vec3{0.1f, -0.25f, 0.1f}, {1.95f, 0.2f, 1.65f}, 0.06f);
+    const float platter = sdCylinder(p - Vec3{0, -0.04f, 0}, platterRadius, 0.05f);
+    const float disc = sdCylinder(p - Vec3{0, 0.015f, 0}, recordRadius, 0.012f);
+    const float spindle = sdCylinder(p - Vec3{0, 0.06f, 0}, 0.025f, 0.05f);
+    // The arm: a tube from the pivot to the headshell, a counterweight behind the
+    // pivot, the post it turns on and the rest it lifts onto.
+    const Vec3 along = normalize(stylusTip - armPivot);
+    const Vec3 shellStart = stylusTip - along * 0.22f + Vec3{0, 0.05f, 0};
+    const float tube = sdCapsule(p, armPivot, shellStart, 0.04f);
+    const float shell = sdCapsule(p, shellStart, stylusTip + Vec3{0, 0.035f, 0}, 0.055f);
+    const float weight = sdCapsule(p, armPivot - along * 0.25f, armPivot - along * 0.45f, 0.09f);
+    const float post = sdCylinder(p - Vec3{armPivot.x, 0.05f, armPivot.z}, 0.1f, 0.15f);
+    const float arm = std::min({tube, shell, weight, post});
+    const float floor = p.y + 0.45f;
+    const float d = std::min({deck, platter, disc, spindle, arm, floor});
+    if (part) {
+        if (d == arm) *part = armPart;
+        else if (d == spindle) *part = spindlePart;
+        else if (d == disc) *part = length2(p.x, p.z) < labelRadius ? labelPart : groovesPart;
+        else if (d == platter) *part = platterPart;
+        else if (d == deck) *part = deckPart;
+        else *part = floorPart;
+    }
+    return d;
+}
+
+Vec3 recordEye(float t) {
+    const float orbit = 0.45f + 0.45f * t;
+    return {3.1f * std::sin(orbit), 2.2f - 0.3f * t, -3.1f * std::cos(orbit)};
+}
+
+float recordHit(float sx, float sy, float t, Ray* ray) {
+    *ray = cameraRay(recordEye(t), {0.1f, -0.1f, 0.1f}, 2.4f, sx, sy);
+    return march([](Vec3 p) { return turntable(p); }, *ray, 14);
+}
+
 }  // namespace
 
-// A record turning once per clip under a lamp, the camera swinging round the deck;
-// the grooves catch the light in a band that stays put while the label turns.
+// A record turning once per clip on a pale deck under a lamp, the camera swinging
+// round it: the tonearm rests on the grooves, the label's bold halves and the white
+// marks on the platter's rim show the turn, while the grooves catch the lamp in a
+// band that stays put.
 float shadeRecord(float sx, float sy, float t) {
-    const float spin = -tau * t;
-    auto scene = [&](Vec3 p) {
-        const float deck = sdRoundBox(p - Vec3{0, -0.25f, 0}, {1.9f, 0.2f, 1.6f}, 0.06f);
-        const float disc = sdCylinder(p - Vec3{0, 0.0f, 0}, 1.3f, 0.025f);
-        const float spindle = sdCylinder(p - Vec3{0, 0.06f, 0}, 0.03f, 0.08f);
-        const Vec3 armBase{1.55f, 0.12f, -1.1f};
-        const float arm = sdCapsule(p, armBase, Vec3{0.55f, 0.1f, -0.1f}, 0.035f);
-        const float post = sdCylinder(p - Vec3{armBase.x, 0.05f, armBase.z}, 0.09f, 0.1f);
-        return std::min({deck, disc, spindle, arm, post, floorPlane(p, -0.45f)});
-    };
-    const float orbit = 0.45f + 0.45f * t;
-    const Vec3 eye{3.1f * std::sin(orbit), 2.2f - 0.3f * t, -3.1f * std::cos(orbit)};
-    const Ray ray = cameraRay(eye, {0.05f, -0.1f, 0}, 2.5f, sx, sy);
-    const float hit = march(scene, ray, 14);
-    const float backdrop = 0.05f + 0.05f * clamp01(sy + 0.5f);
+    Ray ray;
+    const float hit = recordHit(sx, sy, t, &ray);
+    const float backdrop = 0.3f + 0.12f * clamp01(sy + 0.5f);
     if (hit < 0) return backdrop;
     const Vec3 p = ray.origin + ray.direction * hit;
+    auto scene = [](Vec3 q) { return turntable(q); };
     const Vec3 n = surfaceNormal(scene, p);
     const Vec3 toLight = normalize(Vec3{-0.6f, 1.0f, 0.3f});
+    int part = noRecordPart;
+    turntable(p, &part);
     const float r = length2(p.x, p.z);
-    float albedo = 0.35f, shine = 24, spec = 0.3f;
-    float sheen = 0;
-    if (std::fabs(p.y - 0.025f) < 0.01f && r < 1.3f) {
-        const float angle = std::atan2(p.z, p.x);
-        if (r < 0.42f) {
-            // The label: light paper with a dark stripe and a dot that show the turn.
-            const float a = angle + spin;
-            const float stripe = std::fabs(std::sin(a)) < 0.22f && r > 0.12f ? 0.25f : 1.0f;
-            const float dot = length2(r * std::cos(a) - 0.28f, r * std::sin(a)) < 0.06f ? 0.2f : 1.0f;
-            albedo = 0.9f * stripe * dot;
+    const float angle = std::atan2(p.z, p.x) + recordSpin(t);  // fixed to the turning disc
+    float albedo = 0.6f, shine = 20, spec = 0.3f, sheen = 0;
+    switch (part) {
+        case labelPart: {
+            // Two bold halves and a white dot off the middle: they show the turn.
+            const bool half = std::sin(angle) > 0;
+            const float dot = length2(r * std::cos(angle) - 0.26f, r * std::sin(angle)) < 0.07f ? 1.0f : 0.0f;
+            albedo = r < 0.06f ? 0.3f : (dot > 0 ? 1.0f : (half ? 0.95f : 0.35f));
             spec = 0.1f;
-        } else {
-            albedo = 0.04f;
+            break;
+        }
+        case groovesPart: {
+            albedo = 0.05f;
             const float groove = 0.55f + 0.45f * std::sin(r * 260.0f);
             const float gap = std::fabs(r - 0.85f) < 0.02f || std::fabs(r - 1.1f) < 0.015f ? 0.2f : 1.0f;
-            // Light from the lamp glints where the grooves run across its reflection.
-            const Vec3 toEye = normalize(eye - p);
-            const Vec3 halfway = normalize(toLight + toEye);
-            const Vec3 tangent{-std::sin(angle), 0, std::cos(angle)};
-            sheen = std::pow(1 - std::fabs(dot(tangent, halfway)), 6.0f) * groove * gap * 1.1f;
-            spec = 0.5f;
-            shine = 60;
+            // The lamp glints where the grooves run across its reflection.
+            const Vec3 halfway = normalize(toLight + normalize(recordEye(t) - p));
+            const float a = std::atan2(p.z, p.x);
+            const Vec3 tangent{-std::sin(a), 0, std::cos(a)};
+            sheen = std::pow(1 - std::fabs(dot(tangent, halfway)), 6.0f) * groove * gap * 1.2f;
+            spec = 0.5f, shine = 60;
+            break;
         }
-    } else if (p.y < -0.44f) {
-        albedo = 0.1f;
+        case platterPart: {
+            // The rim: five white marks spaced unevenly round it.
+            constexpr float marks[] = {0.3f, 1.5f, 2.4f, 3.9f, 5.1f};
+            float mark = 0;
+            for (float m : marks) mark = std::max(mark, std::cos(angle - m) > 0.97f ? 1.0f : 0.0f);
+            albedo = 0.2f + 1.2f * mark, spec = 0.8f, shine = 40;
+            break;
+        }
+        case armPart: albedo = 0.85f, spec = 1.0f, shine = 50; break;
+        case spindlePart: albedo = 0.9f, spec = 1.0f, shine = 50; break;
+        case deckPart: albedo = 0.42f, spec = 0.25f, shine = 12; break;
+        default: albedo = 0.35f; break;
     }
     const float lit = shadeSurface(scene, p, n, ray.direction, toLight, albedo, shine, spec) + sheen;
-    return mix(backdrop, lit, fogKeep(hit, 0.05f));
+    return mix(backdrop, lit + 0.08f, fogKeep(hit, 0.05f));
+}
+
+int recordPartAt(float sx, float sy, float t) {
+    Ray ray;
+    const float hit = recordHit(sx, sy, t, &ray);
+    if (hit < 0) return noRecordPart;
+    int part = noRecordPart;
+    turntable(ray.origin + ray.direction * hit, &part);
+    return part;
 }
 
 // A big woofer in its cabinet, seen from a little to the left under a warm lamp:

@@ -140,45 +140,63 @@ TEST_F(SongThroughTheDither, TheDarkClipsKeepTheirLightInEveryFrame) {
     }
 }
 
-// The sun's path on the sea glitters in points of light: amber sparks in the
-// foreground of most frames, none of them grown into a blotch.
-TEST_F(SongThroughTheDither, TheSeaGlintsStayPointsOfLight) {
-    constexpr int seaRow = 4, foreground = 56;
-    constexpr int largestGlint = 40;  // pixels as shown: a spark about 6 x 6
-    const Colour amber = DitherFilter(0, 0, rgb(240, 240, 240), 0) & 0xFFFFFFu;
-    int framesWithGlints = 0, largest = 0, largestFrame = 0;
+// The breakers roll in under the sun: in every frame the water under the horizon is
+// bright, not a dark field, and shows a breaker across much of it, a line of foam
+// (amber through the dither) with its curling face in shade just under it; and in
+// most frames the sun's path on the water glitters in separate points of light.
+TEST_F(SongThroughTheDither, TheSeaRollsInUnderTheSun) {
+    constexpr int seaRow = 4, waterTop = 48;  // shown rows from here down are water
+    constexpr int pathX0 = 24, pathX1 = 88;   // the shown columns of the sun's path
+    constexpr double leastWaterGrey = 90;
+    constexpr int foamGrey = 192, shadeGrey = 80;  // foam and a face in shade, as greys
+    constexpr int faceBelow = 12;                  // shown rows under the foam the face lies within
+    constexpr double leastBreakerWidth = 0.4;      // of the columns
+    constexpr int glintGrey = 224, largestGlint = 16, leastGlints = 3;  // a spark's grey, its most pixels
     for (int f = seaRow * framesPerRow; f < (seaRow + 1) * framesPerRow; ++f) {
-        const Shown& pixels = song->shown[f];
+        const Shown& greys = song->resampled[f];
+        auto grey = [&](int x, int y) { return int(greys[y * shownWidth + x] & 0xFF); };
+        double water = 0;
+        int breakerColumns = 0;
+        for (int x = 0; x < shownWidth; ++x) {
+            int lastFoam = -faceBelow - 1;
+            bool breaker = false;
+            for (int y = waterTop; y < shownHeight; ++y) {
+                water += grey(x, y);
+                if (grey(x, y) >= foamGrey) lastFoam = y;
+                else if (grey(x, y) <= shadeGrey && y - lastFoam <= faceBelow) breaker = true;
+            }
+            breakerColumns += breaker;
+        }
+        water /= double(shownHeight - waterTop) * shownWidth;
+        // The sparks in the sun's path: small 8-connected patches of the brightest greys.
         std::vector<bool> seen(shownPixels, false);
         int glints = 0;
-        for (int start = foreground * shownWidth; start < shownPixels; ++start) {
-            if (seen[start] || pixels[start] != amber) continue;
-            // The 8-connected patch of amber around this pixel.
-            int size = 0;
-            std::vector<int> open{start};
-            seen[start] = true;
-            while (!open.empty()) {
-                const int at = open.back();
-                open.pop_back();
-                ++size;
-                const int x = at % shownWidth, y = at / shownWidth;
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const int nx = x + dx, ny = y + dy;
-                        if (nx < 0 || nx >= shownWidth || ny < foreground || ny >= shownHeight) continue;
-                        const int next = ny * shownWidth + nx;
-                        if (!seen[next] && pixels[next] == amber) seen[next] = true, open.push_back(next);
-                    }
+        for (int y = waterTop; y < shownHeight; ++y)
+            for (int x = pathX0; x < pathX1; ++x) {
+                if (seen[y * shownWidth + x] || grey(x, y) < glintGrey) continue;
+                int size = 0;
+                std::vector<int> open{y * shownWidth + x};
+                seen[open.back()] = true;
+                while (!open.empty()) {
+                    const int at = open.back();
+                    open.pop_back();
+                    ++size;
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            const int nx = at % shownWidth + dx, ny = at / shownWidth + dy;
+                            if (nx < pathX0 || nx >= pathX1 || ny < waterTop || ny >= shownHeight) continue;
+                            if (!seen[ny * shownWidth + nx] && grey(nx, ny) >= glintGrey)
+                                seen[ny * shownWidth + nx] = true, open.push_back(ny * shownWidth + nx);
+                        }
+                }
+                glints += size <= largestGlint;
             }
-            ++glints;
-            if (size > largest) largest = size, largestFrame = f;
-        }
-        framesWithGlints += glints > 0;
+        std::printf("sea frame %d: water mean grey %.0f, a breaker across %.0f%% of it, %d sparks in the sun's path\n",
+                    f, water, 100.0 * breakerColumns / shownWidth, glints);
+        EXPECT_GE(water, leastWaterGrey) << "frame " << f << ": the water is dark";
+        EXPECT_GE(breakerColumns, leastBreakerWidth * shownWidth) << "frame " << f << " shows no breaker";
+        EXPECT_GE(glints, leastGlints) << "frame " << f << ": the sun's path does not glitter";
     }
-    std::printf("sea: glints in %d of %d frames, the largest %d pixels (frame %d)\n", framesWithGlints, framesPerRow,
-                largest, largestFrame);
-    EXPECT_GE(framesWithGlints, framesPerRow / 2) << "the sun's path has no sparks";
-    EXPECT_LE(largest, largestGlint) << "frame " << largestFrame << " has a blotch of amber";
 }
 
 // The drum answers its stick: on the frames where the stick strikes (a quarter and
