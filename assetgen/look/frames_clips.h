@@ -22,8 +22,8 @@ float shadePiano(float sx, float sy, float t);       // piano keys playing a phr
 float shadeKnot(float sx, float sy, float t);        // a spinning ring sculpture
 float shadeBlobs(float sx, float sy, float t);       // wax blobs rising, sinking, merging
 float shadeHills(float sx, float sy, float t);       // a track past hills in the haze
-float shadeDrum(float sx, float sy, float t);        // a drumstick striking a drum
-float shadeEqualiser(float sx, float sy, float t);   // bars of a level meter, dancing
+float shadeDrum(float sx, float sy, float t);        // sticks striking a snare drum
+float shadeEqualiser(float sx, float sy, float t);   // a spectrum meter's columns leaping
 
 // Which of the hills' ridges (row 1) screen point (sx, sy) shows at time t: -1 the
 // sky, 0 the farthest to 4 the nearest (a tree counts as the ridge it stands on).
@@ -50,5 +50,10 @@ bool knotAt(float sx, float sy, float t);
 
 // Whether screen point (sx, sy) of the blobs (row 12) shows a blob at time t.
 bool blobAt(float sx, float sy, float t);
+
+// Which part of the snare drum (row 15) screen point (sx, sy) shows at time t: 0
+// none (the room), 1 the shell, 2 the head, 3 the hoop, 4 a lug, 5 a stick, 6 the
+// stand or the floor.
+int drumPartAt(float sx, float sy, float t);
 
 }  // namespace plk::gen

@@ -1,12 +1,10 @@
-// Clips of the music's own objects: a spinning record, a pumping speaker cone, a
-// struck cymbal and a drum with its stick.
+// Clips of the music's own objects: a spinning record, a pumping speaker cone and a
+// struck cymbal.
 #include "assetgen/look/frames_clips.h"
 #include "assetgen/look/frames_march.h"
 
 namespace plk::gen {
 namespace {
-
-float floorPlane(Vec3 p, float height) { return p.y - height; }
 
 constexpr float recordRadius = 1.3f;   // the disc, world units
 constexpr float labelRadius = 0.42f;   // its paper label
@@ -124,15 +122,28 @@ int recordPartAt(float sx, float sy, float t) {
     return part;
 }
 
+namespace {
+
+// Which of the speaker's frames show the cone thrown out, the ring round it lit: the
+// ones the song's frame sequence puts on its beats, the first step of each four
+// (from bar 4 to 7, where the speaker plays alone, and wherever else it shows),
+// while the frames it shows between the beats hold the cone at rest. So the speaker
+// thumps with the music however the sequence rocks through its frames.
+constexpr bool speakerThrown[16] = {false, true, true, false, true, true, false, false,
+                                    true, true, false, false, true, true, true, true};
+
+}  // namespace
+
 // A big woofer in its cabinet, seen from a little to the left under a warm lamp:
-// the cone pumps out and back twice per clip (eight frames a pump, so the song can
-// rock between neighbouring frames), its paper flexing so the light slides across
-// it, while the camera creeps closer.
+// the cone throws out on the beat and the light ring round it flares, the paper
+// flexing so the lamp's light slides across it, while the camera creeps closer.
 float shadeSpeaker(float sx, float sy, float t) {
     constexpr float coneRadius = 1.0f;    // to the inside of the surround, world units
     constexpr float capRadius = 0.3f;     // the dust cap
-    constexpr float excursion = 0.32f;    // how far the cone moves out at the peak
-    const float pump = 0.5f - 0.5f * std::cos(tau * 2 * t);  // 0 rest .. 1 out, smooth
+    constexpr float excursion = 0.34f;    // how far the cone moves out when thrown
+    const int frame = std::clamp(int(std::lround(t * 16)), 0, 15);
+    // 0 rest .. 1 out; a thrown cone still trembles a little from frame to frame.
+    const float pump = speakerThrown[frame] ? 0.92f + 0.08f * std::sin(float(frame) * 2.3f) : 0.03f * float(frame % 3);
     // Depth of the paper behind the baffle at radius r: a cone, pushed out with the
     // pump, more in the middle than at the rim where the surround holds it.
     auto coneDepth = [&](float r) {
@@ -171,7 +182,8 @@ float shadeSpeaker(float sx, float sy, float t) {
         const float pool = std::exp(-(std::pow(p.x + 4.0f, 2.0f) * 0.1f + std::pow(p.y - 0.3f, 2.0f) * 0.3f));
         return 0.18f + 0.75f * pool;
     }
-    float albedo = 0.22f, spec = 0.2f, shine = 12;  // the cabinet's dark baffle
+    float albedo = 0.3f, spec = 0.2f, shine = 12;  // the cabinet's baffle
+    float glow = 0;
     if (r < coneRadius + 0.01f && q.z > -0.3f) {
         albedo = 0.62f + 0.1f * std::sin(r * 30.0f);  // the paper, with its ridges
         spec = 0.35f, shine = 10;
@@ -179,16 +191,20 @@ float shadeSpeaker(float sx, float sy, float t) {
     } else if (r < coneRadius + 0.14f && q.z < 0.12f) {
         albedo = 0.3f, spec = 0.7f, shine = 30;  // the rubber surround
     } else if (std::fabs(r - coneRadius - 0.2f) < 0.04f) {
-        albedo = 0.75f, spec = 1.0f, shine = 50;  // the metal trim ring
+        // The trim ring: a band of light that flares when the cone throws.
+        albedo = 0.75f, spec = 1.0f, shine = 50;
+        glow = 1.1f * pump;
     } else if (length(p - tweeter) < 0.26f) {
         albedo = 0.6f, spec = 1.2f, shine = 60;
     } else if (std::fabs(p.z) > 0.02f) {
         albedo = 0.45f;  // the cabinet's side, lit edge on
     }
+    // The ring's flare spills onto the baffle round it and into the cone.
+    if (glow == 0 && r < coneRadius + 0.7f) glow = 0.35f * pump * std::exp(-std::pow((r - coneRadius - 0.2f) * 5.0f, 2.0f));
     const float lit = shadeSurface(scene, p, n, ray.direction, toLight, albedo, shine, spec);
     // A cool fill from the right keeps the shadowed side off black.
     const float fill = 0.12f * std::max(0.0f, dot(n, normalize(Vec3{1.0f, 0.2f, -0.6f})));
-    return lit * 1.3f + fill + 0.05f;
+    return lit * 1.3f + fill + 0.05f + glow;
 }
 
 // A ride cymbal struck at the start of the clip, seen low across its face against a
@@ -240,62 +256,6 @@ float shadeCymbal(float sx, float sy, float t) {
     // The stand, the wing nut and the stick: dark metal and pale wood.
     const bool wood = p.x > 1.0f && p.y > 0.45f;
     return shadeSurface(scene, p, n, ray.direction, toLight, wood ? 0.6f : 0.15f, 40, wood ? 0.2f : 0.8f);
-}
-
-// A snare drum under a spotlight in a dim room: the stick comes down twice, and each
-// hit flashes the head with light and dents it, a ripple running out from the dent;
-// the camera glides round the drum.
-float shadeDrum(float sx, float sy, float t) {
-    auto stickHeight = [](float time) {
-        // Hits at 0.25 and 0.75 of the clip: down fast, up slower.
-        const float phase = std::fmod(time + 0.25f, 0.5f) / 0.5f;  // 0 at a hit
-        return 0.05f + 0.9f * std::pow(std::sin(pi * phase), 2.0f) * (phase < 0.5f ? 1.0f : 0.8f);
-    };
-    const float since = std::fmod(t + 0.25f, 0.5f);  // time since the last hit
-    const float strike = std::exp(-since * 14.0f);    // 1 on a hit's frame, gone two frames on
-    const float lift = stickHeight(t);
-    // The head under the stick: a dent where it is struck and a ripple running out.
-    auto headOffset = [&](float x, float z) {
-        const float r = length2(x, z);
-        if (r >= 1.02f) return 0.0f;
-        const float ripple = 0.015f * std::sin(r * 18.0f - since * 60.0f) * std::exp(-since * 8.0f) * std::exp(-r * 0.8f);
-        return ripple - 0.07f * strike * (1 - r * r);
-    };
-    auto shell = [&](Vec3 p) {
-        const float drum = sdCylinder(Vec3{p.x, p.y - headOffset(p.x, p.z) + 0.35f, p.z}, 1.1f, 0.35f);
-        const float hoop = sdTorus(p - Vec3{0, 0.01f, 0}, 1.1f, 0.04f);
-        const float stand = sdCapsule(p, {0, -0.7f, 0}, {0, -1.6f, 0}, 0.05f);
-        return std::min({drum, hoop, stand, floorPlane(p, -1.6f)});
-    };
-    auto scene = [&](Vec3 p) {
-        const Vec3 tip{0.2f, 0.04f + lift, -0.1f};
-        const float stick = sdCapsule(p, tip, tip + normalize(Vec3{1.0f, 0.35f + lift * 0.5f, -0.7f}) * 2.2f, 0.06f);
-        return std::min(shell(p), stick);
-    };
-    const float orbit = -0.7f + 1.3f * t;
-    const Vec3 eye{2.9f * std::sin(orbit), 1.4f, -2.9f * std::cos(orbit)};
-    const Ray ray = cameraRay(eye, {0.3f, -0.2f, 0}, 2.1f, sx, sy);
-    const float hit = march(scene, ray, 14);
-    // The room: a dim wall with a glow high behind the drum, so the shell stands out.
-    const float backdrop = 0.25f + 0.15f * std::exp(-(sx * sx * 0.3f + (sy - 0.6f) * (sy - 0.6f) * 1.0f));
-    if (hit < 0) return backdrop;
-    const Vec3 p = ray.origin + ray.direction * hit;
-    const Vec3 n = surfaceNormal(scene, p);
-    const Vec3 toLight = normalize(Vec3{0.3f, 1.0f, -0.35f});
-    float albedo = 0.55f;
-    const bool onHead = std::fabs(p.y) < 0.1f && length2(p.x, p.z) < 1.05f && n.y > 0.7f;
-    if (onHead) albedo = 0.5f;  // the white head
-    else if (p.y < -0.02f && p.y > -0.7f) albedo = 0.3f + 0.25f * (std::sin(std::atan2(p.z, p.x) * 10) > 0);
-    if (p.y < -1.59f) albedo = 0.45f;
-    // The spotlight's pool: bright in the middle, falling off outside.
-    const float pool = std::exp(-0.12f * (p.x * p.x + p.z * p.z));
-    // A second lamp behind and to the right picks out the shell and the stick.
-    const float rimLight = 0.5f * std::max(0.0f, dot(n, normalize(Vec3{0.9f, 0.3f, 0.8f})));
-    // The head is shaded without the stick, whose thin shadow would read as a crack.
-    const float lit = onHead ? shadeSurface(shell, p, n, ray.direction, toLight, albedo * (0.3f + pool), 60.0f, 0.8f) +
-                                   0.9f * strike * (1 - 0.5f * length2(p.x, p.z))
-                             : shadeSurface(scene, p, n, ray.direction, toLight, albedo * (0.3f + pool), 30.0f, 0.45f);
-    return mix(backdrop, lit + rimLight * albedo, fogKeep(hit, 0.05f));
 }
 
 }  // namespace plk::gen

@@ -2,7 +2,7 @@
 // geometry (sampled at the centre of every pixel of a frame): each subject stands out
 // from what lies behind it, stays whole in the frame, and shows what makes it read,
 // the hills their ridges, the blobs their flow, the record its turn, the crystal its
-// size.
+// size, the meter its lit columns.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,7 +17,7 @@ namespace plk::test {
 namespace {
 
 constexpr int frameWidth = 128, frameHeight = 64, framesPerClip = 16;
-constexpr int hillsRow = 1, crystalRow = 3, recordRow = 8, knotRow = 9, blobsRow = 12;
+constexpr int hillsRow = 1, crystalRow = 3, recordRow = 8, knotRow = 9, blobsRow = 12, meterRow = 14, drumRow = 15;
 
 using PartAt = int (*)(float sx, float sy, float t);  // what a screen point shows, by number
 using Parts = std::vector<int>;                         // the part at each pixel of a frame
@@ -53,7 +53,8 @@ int hillsPart(float sx, float sy, float t) { return gen::hillsRidgeAt(sx, sy, t)
 int knotPart(float sx, float sy, float t) { return gen::knotAt(sx, sy, t) ? 1 : 0; }
 int blobsPart(float sx, float sy, float t) { return gen::blobAt(sx, sy, t) ? 1 : 0; }
 int crystalPart(float sx, float sy, float t) { return gen::crystalFacetAt(sx, sy, t) >= 0 ? 1 : 0; }
-constexpr int recordGrooves = 3, recordLabel = 4, recordArm = 6, recordRim = 2;
+constexpr int drumStick = 5, recordGrooves = 3, recordLabel = 4, recordArm = 6, recordRim = 2;
+int drumSticksPart(float sx, float sy, float t) { return gen::drumPartAt(sx, sy, t) == drumStick ? 1 : 0; }
 int recordArmPart(float sx, float sy, float t) { return gen::recordPartAt(sx, sy, t) == recordArm ? 1 : 0; }
 
 // Along the outline where the part changes (a subject against what lies behind it, or
@@ -69,6 +70,7 @@ constexpr Outline outlines[] = {
     {"the hills' ridges against the sky and each other", hillsRow, hillsPart, 0.7},
     {"the rings against the wall and the floor", knotRow, knotPart, 0.7},
     {"the blobs against the liquid", blobsRow, blobsPart, 0.8},
+    {"the drumsticks against the drum and the room", drumRow, drumSticksPart, 0.6},
     {"the tonearm against the record and the deck", recordRow, recordArmPart, 0.6},
 };
 
@@ -189,6 +191,26 @@ TEST_F(WeakClips, TheCrystalFillsTheFrame) {
                                                              << right - left + 1 << " pixels";
         EXPECT_GE(bottom - top + 1, leastHeight * frameHeight) << "frame " << f << ": the crystal is short, "
                                                                << bottom - top + 1 << " rows";
+    }
+}
+
+// The level meter stands on lit columns: in every frame the lower 40% of the picture,
+// where the columns always reach, is bright on average and hardly ever the darkest
+// greys.
+TEST_F(WeakClips, TheMeterStandsOnLitColumns) {
+    constexpr int firstRow = frameHeight * 6 / 10;
+    constexpr double leastMeanLevel = 7, mostDark = 0.05;  // grey levels 1-2 are the darkest
+    for (int f = 0; f < framesPerClip; ++f) {
+        double sum = 0;
+        int dark = 0, pixels = 0;
+        for (int y = firstRow; y < frameHeight; ++y)
+            for (int x = 0; x < frameWidth; ++x, ++pixels) {
+                sum += level(meterRow, f, x, y);
+                dark += level(meterRow, f, x, y) <= 2;
+            }
+        EXPECT_GE(sum / pixels, leastMeanLevel) << "frame " << f << ": the meter's foot is dark, level " << sum / pixels;
+        EXPECT_LE(double(dark) / pixels, mostDark) << "frame " << f << ": the meter's foot is dark mush, "
+                                                   << 100.0 * dark / pixels << "% darkest";
     }
 }
 

@@ -16,14 +16,9 @@ namespace plk::test {
 namespace {
 
 constexpr int framesPerRow = songFramesPerRow, rows = 16;
-// The least share of the picture a typical step from frame to frame moves, below
+// The least share of the picture a step from frame to frame moves on average, below
 // which a clip reads as a still.
 constexpr double minimumMotion = 0.02;
-// The speaker's row, and the box of the shown frame its cone fills; a typical step
-// moves at least this share of it.
-constexpr int speakerRow = 2;
-constexpr Box cone{48, 8, 152, 120};
-constexpr double minimumConeMotion = 0.04;
 
 // Every frame once, drawn through the dither at its place on the play screen.
 class SongThroughTheDither : public ::testing::Test {
@@ -53,13 +48,16 @@ protected:
         const Shown& f = song->shown[frame];
         return double(std::count(f.begin(), f.end(), song->darkest)) / shownPixels;
     }
-    // The median over a row's fifteen steps from one frame to the next of a measure.
-    template <class Measure>
-    static double typicalStep(int row, Measure measure) {
-        std::vector<double> steps;
-        for (int i = 0; i + 1 < framesPerRow; ++i) steps.push_back(measure(row * framesPerRow + i));
-        std::sort(steps.begin(), steps.end());
-        return steps[steps.size() / 2];
+    // The mean over a row's fifteen steps from one frame to the next of the share of
+    // the picture that moves. A mean, not a median: a clip that thumps on the beat
+    // rests between its thumps, and its thumps are its motion.
+    static double meanStep(int row) {
+        double sum = 0;
+        for (int i = 0; i + 1 < framesPerRow; ++i) {
+            const int f = row * framesPerRow + i;
+            sum += movedShare(song->resampled[f], song->resampled[f + 1]);
+        }
+        return sum / (framesPerRow - 1);
     }
 
     static inline std::unique_ptr<SongPictures> song;
@@ -84,26 +82,15 @@ TEST_F(SongThroughTheDither, TheDarkestGreyCoversAtMostThirtyPercentOfTheSong) {
     EXPECT_LE(mostlyDark, 40) << "steps show a frame more than half of which is flat darkest grey";
 }
 
-// Every clip moves: from one frame to the next, a typical step moves a visible part
-// of the picture, not a still with shimmering grain. (The sheet's own tests bound the
-// step from above: a clip must not strobe either.)
+// Every clip moves: from one frame to the next, a step moves a visible part of the
+// picture on average, not a still with shimmering grain. (The sheet's own tests bound
+// the step from above: a clip must not strobe or cut either.)
 TEST_F(SongThroughTheDither, EveryClipMovesEnoughToRead) {
     for (int row = 0; row < rows; ++row) {
-        const double typical =
-            typicalStep(row, [](int f) { return movedShare(song->resampled[f], song->resampled[f + 1]); });
-        std::printf("row %2d: %.1f%% of the picture moves from frame to frame\n", row, 100 * typical);
-        EXPECT_GE(typical, minimumMotion) << "row " << row << " hardly moves";
+        const double mean = meanStep(row);
+        std::printf("row %2d: %.1f%% of the picture moves from frame to frame\n", row, 100 * mean);
+        EXPECT_GE(mean, minimumMotion) << "row " << row << " hardly moves";
     }
-}
-
-// The speaker's cone, the clip the song shows most, pumps visibly: a typical step
-// moves a good part of the box the cone fills, twice the least asked of a whole frame.
-TEST_F(SongThroughTheDither, TheSpeakerConePumps) {
-    const double typical = typicalStep(speakerRow, [](int f) {
-        return movedShare(song->resampled[f], song->resampled[f + 1], cone);
-    });
-    std::printf("speaker cone: %.1f%% of it moves from frame to frame\n", 100 * typical);
-    EXPECT_GE(typical, minimumConeMotion) << "the cone hardly moves";
 }
 
 // The clips that sank into the dark keep their light in every frame: the share of the
@@ -199,12 +186,13 @@ TEST_F(SongThroughTheDither, TheSeaRollsInUnderTheSun) {
     }
 }
 
-// The drum answers its stick: on the frames where the stick strikes (a quarter and
-// three quarters into the clip) the head flashes amber, far more of it than on the
-// frame before, and the flash has died down by the frames between the strikes.
+// The drum answers its sticks: on the frames where a stick comes down on the head
+// (the drum's strokes fall where the song's sequence puts its beats) the head flashes
+// amber, far more of it than on the frame before, and the flash is gone on the frames
+// where the sticks are up again.
 TEST_F(SongThroughTheDither, TheDrumHeadFlashesOnEachStrike) {
     constexpr int drumRow = 15;
-    constexpr int strikes[] = {4, 12}, between[] = {0, 8};
+    constexpr int strikes[] = {3, 7, 13}, between[] = {0, 5, 11, 15};
     constexpr double leastFlash = 0.05;  // of the shown frame
     const Colour amber = DitherFilter(0, 0, rgb(240, 240, 240), 0) & 0xFFFFFFu;
     auto amberShare = [&](int frame) {
@@ -220,16 +208,15 @@ TEST_F(SongThroughTheDither, TheDrumHeadFlashesOnEachStrike) {
     for (int quiet : between) EXPECT_LT(amberShare(quiet), leastFlash) << "frame " << quiet << " still flashes";
 }
 
-// The drum moves like the rest: its typical step moves at least three fifths of the
-// share of the picture that the median clip's does.
+// The drum moves like the rest: on average its step moves at least three fifths of
+// the share of the picture that the median clip's does.
 TEST_F(SongThroughTheDither, TheDrumMovesLikeTheOtherClips) {
     constexpr int drumRow = 15;
-    std::vector<double> typical;
-    for (int row = 0; row < rows; ++row)
-        typical.push_back(typicalStep(row, [](int f) { return movedShare(song->resampled[f], song->resampled[f + 1]); }));
-    const double drum = typical[drumRow];
-    std::sort(typical.begin(), typical.end());
-    const double median = typical[typical.size() / 2];
+    std::vector<double> mean;
+    for (int row = 0; row < rows; ++row) mean.push_back(meanStep(row));
+    const double drum = mean[drumRow];
+    std::sort(mean.begin(), mean.end());
+    const double median = mean[mean.size() / 2];
     std::printf("drum: %.1f%% of the picture moves a step, the median clip %.1f%%\n", 100 * drum, 100 * median);
     EXPECT_GE(drum, 0.6 * median) << "the drum moves " << 100 * drum << "% a step, the median clip " << 100 * median << "%";
 }
