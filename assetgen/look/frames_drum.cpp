@@ -43,8 +43,8 @@ float drumScene(Vec3 p, const DrumSticks& sticks, int* part = nullptr) {
     const float a = angle - sector * std::round(angle / sector);
     const Vec3 local{length2(p.x, p.z) * std::cos(a) - drumRadius - 0.03f, p.y + drumDepth, length2(p.x, p.z) * std::sin(a)};
     const float lug = sdRoundBox(local, {0.06f, 0.15f, 0.055f}, 0.02f);
-    const float stick = std::min(sdCapsule(p, sticks.rightTip, sticks.rightEnd, 0.08f),
-                                 sdCapsule(p, sticks.leftTip, sticks.leftEnd, 0.08f));
+    const float stick = std::min(sdCapsule(p, sticks.rightTip, sticks.rightEnd, 0.095f),
+                                 sdCapsule(p, sticks.leftTip, sticks.leftEnd, 0.095f));
     const float stand = std::min(sdCapsule(p, {0, -0.7f, 0}, {0, -1.6f, 0}, 0.05f), p.y + 1.6f);
     const float d = std::min({shell, hoop, lug, stick, stand});
     if (part) {
@@ -87,7 +87,7 @@ float shadeDrum(float sx, float sy, float t) {
     float albedo = 0.5f, shine = 30, spec = 0.4f, emit = 0;
     switch (part) {
         case headPart: {
-            albedo = 0.72f, shine = 20, spec = 0.2f;
+            albedo = 0.62f, shine = 20, spec = 0.2f;
             // The flare of a stroke, strongest round where the stick struck.
             if (struck) emit = 0.45f + 0.3f * std::exp(-2.0f * length2(p.x - sticks.rightTip.x, p.z - sticks.rightTip.z));
             break;

@@ -27,8 +27,8 @@ float turntable(Vec3 p, int* part = nullptr) {
     // pivot, the post it turns on and the rest it lifts onto.
     const Vec3 along = normalize(stylusTip - armPivot);
     const Vec3 shellStart = stylusTip - along * 0.22f + Vec3{0, 0.05f, 0};
-    const float tube = sdCapsule(p, armPivot, shellStart, 0.04f);
-    const float shell = sdCapsule(p, shellStart, stylusTip + Vec3{0, 0.035f, 0}, 0.055f);
+    const float tube = sdCapsule(p, armPivot, shellStart, 0.05f);
+    const float shell = sdCapsule(p, shellStart, stylusTip + Vec3{0, 0.04f, 0}, 0.065f);
     const float weight = sdCapsule(p, armPivot - along * 0.25f, armPivot - along * 0.45f, 0.09f);
     const float post = sdCylinder(p - Vec3{armPivot.x, 0.05f, armPivot.z}, 0.1f, 0.15f);
     const float arm = std::min({tube, shell, weight, post});
@@ -104,7 +104,7 @@ float shadeRecord(float sx, float sy, float t) {
             albedo = 0.2f + 1.2f * mark, spec = 0.8f, shine = 40;
             break;
         }
-        case armPart: albedo = 0.85f, spec = 1.0f, shine = 50; break;
+        case armPart: albedo = 1.0f, spec = 1.0f, shine = 50; break;
         case spindlePart: albedo = 0.9f, spec = 1.0f, shine = 50; break;
         case deckPart: albedo = 0.42f, spec = 0.25f, shine = 12; break;
         default: albedo = 0.35f; break;
@@ -124,13 +124,15 @@ int recordPartAt(float sx, float sy, float t) {
 
 namespace {
 
-// Which of the speaker's frames show the cone thrown out, the ring round it lit: the
-// ones the song's frame sequence puts on its beats, the first step of each four
-// (from bar 4 to 7, where the speaker plays alone, and wherever else it shows),
-// while the frames it shows between the beats hold the cone at rest. So the speaker
-// thumps with the music however the sequence rocks through its frames.
-constexpr bool speakerThrown[16] = {false, true, true, false, true, true, false, false,
-                                    true, true, false, false, true, true, true, true};
+// How far each of the speaker's frames shows the cone thrown out (0 at rest, 1 out),
+// the ring round it lit as far. The frames the song's frame sequence puts on its
+// beats, the first step of each four (from bar 4 to 7, where the speaker plays alone,
+// and wherever else it shows), throw the cone; the frames it shows between the beats
+// hold it at rest. So the speaker thumps with the music however the sequence rocks
+// through its frames. The thrown frames differ a little among themselves, so where
+// the sequence rocks between two of them on every step (bar 40) the cone shudders.
+constexpr float speakerPump[16] = {0.0f, 0.9f,  1.0f, 0.05f, 0.95f, 0.85f, 0.0f,  0.08f,
+                                   1.0f, 0.88f, 0.0f, 0.06f, 0.82f, 1.0f,  0.72f, 0.92f};
 
 }  // namespace
 
@@ -141,9 +143,7 @@ float shadeSpeaker(float sx, float sy, float t) {
     constexpr float coneRadius = 1.0f;    // to the inside of the surround, world units
     constexpr float capRadius = 0.3f;     // the dust cap
     constexpr float excursion = 0.34f;    // how far the cone moves out when thrown
-    const int frame = std::clamp(int(std::lround(t * 16)), 0, 15);
-    // 0 rest .. 1 out; a thrown cone still trembles a little from frame to frame.
-    const float pump = speakerThrown[frame] ? 0.92f + 0.08f * std::sin(float(frame) * 2.3f) : 0.03f * float(frame % 3);
+    const float pump = speakerPump[std::clamp(int(std::lround(t * 16)), 0, 15)];
     // Depth of the paper behind the baffle at radius r: a cone, pushed out with the
     // pump, more in the middle than at the rim where the surround holds it.
     auto coneDepth = [&](float r) {

@@ -137,7 +137,7 @@ float shadeHills(float sx, float sy, float t) {
         const float sunSide = clamp01(0.5f - 1.5f * slope);
         const float below = ground - sy;  // screen units under the ground line
         const float mist = k == ridgeCount - 1 ? 0.0f : 0.2f * smoothstep(0.0f, 0.14f, below);
-        float shade = r.tone * (0.85f + 0.3f * sunSide) + mist;
+        float shade = r.tone * (0.9f + 0.2f * sunSide) + mist;
         // The near slope: grass in swathes, brightening down towards the sunlit meadow.
         if (k == ridgeCount - 1)
             shade *= (0.75f + 0.5f * fbm(Vec3{ridgeX(k, sx, t) * 1.5f, sy * 8.0f, 3.0f}, 3)) * (1 + 0.6f * smoothstep(0.05f, 0.45f, below));
