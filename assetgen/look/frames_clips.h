@@ -9,7 +9,7 @@ namespace plk::gen {
 using ClipShader = float (*)(float sx, float sy, float t);
 
 float shadeCloud(float sx, float sy, float t);       // row 0: billowing cloud, loops
-float shadeSpeaker(float sx, float sy, float t);     // a speaker cone pumping
+float shadeSpeaker(float sx, float sy, float t);     // a speaker cone thrown on the beat
 float shadeRecord(float sx, float sy, float t);      // a spinning record
 float shadeTunnel(float sx, float sy, float t);      // a flight down a lit tunnel
 float shadeDancer(float sx, float sy, float t);      // a dancer under a spotlight
@@ -34,9 +34,10 @@ int hillsRidgeAt(float sx, float sy, float t);
 // left and right leg. The clip's own geometry, for measuring the figure.
 int dancerPartAt(float sx, float sy, float t);
 
-// Which facet of the crystal (row 3) screen point (sx, sy) shows at time t: -1 none
-// (backdrop or pedestal), 0-5 the six sides, 6-11 the six facets of the point, 12
-// the base.
+// Which facet of the crystal cluster (row 3) screen point (sx, sy) shows at time t:
+// -1 none (backdrop or plinth); of the big middle point, 0-5 the six sides, 6-11 the
+// six facets of its tip, 12 its base; of the smaller point i round it, 13 i to
+// 13 i + 12 in the same order.
 int crystalFacetAt(float sx, float sy, float t);
 
 // Which part of the record player (row 8) screen point (sx, sy) shows at time t: 0

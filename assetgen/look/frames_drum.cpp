@@ -32,7 +32,7 @@ DrumSticks drumSticks(bool struck) {
     return s;
 }
 
-enum DrumPart { noDrumPart, shellPart, headPart, hoopPart, lugPart, stickPart, standPart, roomPart };
+enum DrumPart { noDrumPart, shellPart, headPart, hoopPart, lugPart, stickPart, standPart };
 
 float drumScene(Vec3 p, const DrumSticks& sticks, int* part = nullptr) {
     const float shell = sdCylinder(p - Vec3{0, -drumDepth, 0}, drumRadius, drumDepth);
