@@ -3,6 +3,8 @@
 #   play  building and playing the game (run.sh, scripts/pictures.sh)
 #   test  play, and what the tests add (test.sh)
 #   fuzz  play, and clang with its libFuzzer runtime (scripts/fuzz.sh)
+#   web   play (the generators build natively), and emscripten, node and chromium for
+#         the browser version and its tests (web.sh)
 # With no set named, play. Runs apt-get as root, or through sudo for a user, and does
 # nothing when every package is installed.
 # scripts/install-deps.sh --list SET... prints the packages of the sets, one a line.
@@ -17,6 +19,11 @@ play="build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libvor
 # session bus) for the sound-timing tests.
 test_only="libgtest-dev xvfb xdotool x11-utils imagemagick openbox i3-wm wmctrl desktop-file-utils appstream groff-base pipewire pipewire-bin pipewire-pulse wireplumber pulseaudio pulseaudio-utils dbus-daemon"
 fuzz_only="clang libclang-rt-14-dev"
+# emscripten, and dpkg-dev to unpack the Debian sources of the libraries it builds
+# (scripts/web-libs.sh); node for emcc, the page's server and the browser tests; npm
+# where node came without one; Debian's chromium, which the browser tests drive.
+web_only="emscripten dpkg-dev nodejs chromium"
+command -v npm >/dev/null 2>&1 || web_only="$web_only npm"
 
 list=0
 if [ "${1:-}" = "--list" ]; then list=1; shift; fi
@@ -28,7 +35,8 @@ for set in "$@"; do
     play) packages="$packages $play" ;;
     test) packages="$packages $play $test_only" ;;
     fuzz) packages="$packages $play $fuzz_only" ;;
-    *) echo "install-deps.sh: no set '$set' (play, test or fuzz)" >&2; exit 2 ;;
+    web) packages="$packages $play $web_only" ;;
+    *) echo "install-deps.sh: no set '$set' (play, test, fuzz or web)" >&2; exit 2 ;;
   esac
 done
 # shellcheck disable=SC2086
