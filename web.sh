@@ -24,7 +24,7 @@ build() {
   # output (the embedding tool) only without its experimental fetch.
   export NODE_PATH=/usr/share/nodejs NODE_OPTIONS=--no-experimental-fetch
   emcmake cmake -S . -B build-web/wasm -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DPLK_WEB_LIBS="$libs" -DPLK_PREBUILT_ASSETS="$top/build-web/native/assets" -DPLK_WEB_SITE="$top/build-web/site" >/dev/null
+    -DPLK_WEB_LIBS="$libs" -DPLK_PREBUILT_ASSETS="$top/build-web/native/assets" -DPLK_WEB_SITE="$top/build-web/site" -DPLK_WEB_PROBE="$top/build-web/probe" >/dev/null
   cmake --build build-web/wasm -j "$jobs"
   unset NODE_OPTIONS
   echo "web.sh: the site is in build-web/site/"

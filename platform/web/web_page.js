@@ -224,16 +224,18 @@ var PlkWebPage = {
     if (!context) return;
     context.fillStyle = 'rgb(' + (clear & 255) + ',' + ((clear >> 8) & 255) + ',' + ((clear >> 16) & 255) + ')';
     context.fillRect(0, 0, PLK.canvas.width, PLK.canvas.height);
-    if (!pixels || width <= 0 || height <= 0) return;
-    var staging = PLK.staging;
-    if (staging.width !== spriteWidth || staging.height !== spriteHeight) {
-      staging.width = spriteWidth;
-      staging.height = spriteHeight;
+    if (pixels && width > 0 && height > 0) {
+      var staging = PLK.staging;
+      if (staging.width !== spriteWidth || staging.height !== spriteHeight) {
+        staging.width = spriteWidth;
+        staging.height = spriteHeight;
+      }
+      var bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, spriteWidth * spriteHeight * 4);
+      PLK.stagingContext.putImageData(new ImageData(bytes, spriteWidth, spriteHeight), 0, 0);
+      context.imageSmoothingEnabled = false;
+      context.drawImage(staging, x, y, width, height);
     }
-    var bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, spriteWidth * spriteHeight * 4);
-    PLK.stagingContext.putImageData(new ImageData(bytes, spriteWidth, spriteHeight), 0, 0);
-    context.imageSmoothingEnabled = false;
-    context.drawImage(staging, x, y, width, height);
+    // Whoever watches the frames (the tests) sees each one as it is presented.
     if (Module['onPresent']) Module['onPresent'](PLK.canvas);
   },
 

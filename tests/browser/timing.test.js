@@ -1,0 +1,164 @@
+// The heard beat is the judged beat in the browser too: the sound probe plays a click
+// track through the web output, the tap finds each click where it reaches the
+// AudioContext's destination, the context's own output timeline (getOutputTimestamp)
+// says when that frame is heard, and the clock's readings say when it claims it is.
+// Then the song waits whole while the context is suspended or the page stops drawing.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert');
+const { launch, serveFolder, openPage, probeFolder } = require('./lib/browser.js');
+const { lagFigures } = require('./lib/lag.js');
+
+const track = { firstClick: 4410, clickPeriod: 11025, rate: 44100 };  // as sound_probe.cpp
+const Goal = { median: 2, spread: 5, jitter: 0.5, rate: 0.001 };        // ms, ms, ms rms, fraction
+
+let browser;
+let site;
+test.before(async () => {
+  browser = await launch();
+  site = await serveFolder(probeFolder);
+});
+test.after(async () => {
+  await browser.close();
+  await site.close();
+});
+
+// Opens the probe, gives it the click it needs to make sound, and waits for its output.
+async function startedProbe() {
+  const opened = await openPage(browser, site.url, { tap: true });
+  const { page } = opened;
+  await page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun && PLK.canvas);
+  await page.mouse.click(100, 60);
+  await page.waitForFunction(() => PLK.output && PLK.audio.state === 'running' && PLK.runs.length > 0);
+  return opened;
+}
+
+// In the page: reads the clock as often as the page lets a timer run, and the context's
+// output timestamps as they change, from the track's start for `seconds`.
+function gather(page, seconds) {
+  return page.evaluate((seconds) => new Promise((resolve) => {
+    const readings = [];
+    const stamps = [];
+    const audio = PLK.audio;
+    _probeStart();
+    const end = performance.now() + seconds * 1000;
+    (function sample() {
+      const now = performance.now();
+      readings.push([now, _probePosition()]);
+      const s = audio.getOutputTimestamp();
+      if (!stamps.length || stamps[stamps.length - 1][0] !== s.contextTime) stamps.push([s.contextTime, s.performanceTime]);
+      if (now < end) setTimeout(sample, 0);
+      else resolve({ readings, stamps, onsets: plkTap.onsets.slice(), sampleRate: audio.sampleRate });
+    })();
+  }), seconds);
+}
+
+test('the clock says a click is heard when the context outputs it, within the goal', async () => {
+  const { page, errors } = await startedProbe();
+  const gathered = await gather(page, 15);
+  const f = lagFigures({ ...gathered, track });
+  console.log(`heard minus clock in chromium: median ${f.median.toFixed(2)} ms, 5th-95th ${f.p5.toFixed(2)} to ` +
+    `${f.p95.toFixed(2)} ms over ${f.clicks} clicks; clock ${f.clockRate.toFixed(1)} frames/s against the ` +
+    `output's ${f.outputRate.toFixed(1)} (${((f.clockRate / f.outputRate - 1) * 100).toFixed(3)}%), jitter ` +
+    `${f.jitterMs.toFixed(3)} ms rms; ${gathered.readings.length} readings`);
+  assert.ok(f.clicks >= 50, `only ${f.clicks} clicks were matched`);
+  assert.ok(Math.abs(f.median) <= Goal.median, `median ${f.median} ms`);
+  assert.ok(Math.abs(f.p5) <= Goal.spread && Math.abs(f.p95) <= Goal.spread, `5th-95th ${f.p5} to ${f.p95} ms`);
+  assert.ok(f.jitterMs <= Goal.jitter, `jitter ${f.jitterMs} ms rms`);
+  assert.ok(Math.abs(f.clockRate / f.outputRate - 1) <= Goal.rate, `rate ${f.clockRate} against ${f.outputRate}`);
+  assert.deepStrictEqual(errors, []);
+  await page.close();
+});
+
+// The clock's reading and how many frames of sound reached the destination, now.
+function clockAndTap(page) {
+  return page.evaluate(() => ({ position: _probePosition(), sounding: plkTap.sounding, at: plkTap.lastAt }));
+}
+
+test('a suspended context: the clock holds, and the track goes on from where it was', async () => {
+  const { page, errors } = await startedProbe();
+  await page.evaluate(() => _probeStart());
+  await page.waitForTimeout(1000);
+  await page.evaluate(() => PLK.audio.suspend());
+  await page.waitForTimeout(300);
+  const held = await clockAndTap(page);
+  await page.waitForTimeout(1500);
+  const later = await clockAndTap(page);
+  assert.ok(held.position > 0.5 * track.rate, `the track had not played: ${held.position}`);
+  assert.ok(Math.abs(later.position - held.position) <= 0.02 * track.rate,
+    `the clock ran on while suspended: ${held.position} -> ${later.position}`);
+  assert.strictEqual(later.sounding, held.sounding, 'sound reached the destination while suspended');
+  await page.evaluate(() => PLK.audio.resume());
+  await page.waitForTimeout(1000);
+  const resumed = await clockAndTap(page);
+  // Resumed, it goes on from the held frame: nothing skipped, the clicks still every 250 ms.
+  const gained = resumed.position - later.position;
+  assert.ok(gained > 0.7 * track.rate && gained < 1.1 * track.rate, `after a second resumed it moved ${gained} frames`);
+  const onsets = await page.evaluate(() => plkTap.onsets.slice());
+  assertEvenClicks(onsets, 'around the suspension');
+  assert.deepStrictEqual(errors, []);
+  await page.close();
+});
+
+test('a page that stops drawing (its thread held 1.5 s): the track waits, the clock holds, nothing is lost', async () => {
+  const { page, errors } = await startedProbe();
+  await page.evaluate(() => _probeStart());
+  await page.waitForTimeout(1000);
+  // No frame, no timer, no feed: the context plays on out of what the page gave it.
+  const { before, after } = await page.evaluate(() => {
+    const before = _probePosition();
+    const end = performance.now() + 1500;
+    while (performance.now() < end) { /* the page's thread is busy */ }
+    return { before, after: _probePosition() };
+  });
+  // The output's queue (46 ms) played out, and the clock may run on to its stall limit.
+  assert.ok(before > 0.5 * track.rate, `the track had not played: ${before}`);
+  assert.ok(after - before < 0.25 * track.rate, `the clock ran on while the page stood still: ${before} -> ${after}`);
+  await page.waitForTimeout(1500);
+  const final = await clockAndTap(page);
+  assert.ok(final.position - after > track.rate, `the track did not go on: ${after} -> ${final.position}`);
+  assertEvenClicks(await page.evaluate(() => plkTap.onsets.slice()), 'around the stop');
+  assert.deepStrictEqual(errors, []);
+  await page.close();
+});
+
+test('a hidden page: the context is suspended, the track waits and the clock holds until it shows again', async () => {
+  const { page, errors } = await startedProbe();
+  await page.evaluate(() => _probeStart());
+  await page.waitForTimeout(1000);
+  const setHidden = (hidden) => page.evaluate((hidden) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  await page.waitForFunction(() => PLK.audio.state === 'suspended');
+  await page.waitForTimeout(200);
+  const held = await clockAndTap(page);
+  await page.waitForTimeout(1500);
+  const later = await clockAndTap(page);
+  assert.ok(Math.abs(later.position - held.position) <= 0.02 * track.rate,
+    `the clock ran on while hidden: ${held.position} -> ${later.position}`);
+  assert.strictEqual(later.sounding, held.sounding, 'sound reached the destination while hidden');
+  await setHidden(false);
+  await page.waitForFunction(() => PLK.audio.state === 'running');
+  await page.waitForTimeout(1000);
+  const shown = await clockAndTap(page);
+  assert.ok(shown.position - later.position > 0.7 * track.rate, `the track did not go on: ${later.position} -> ${shown.position}`);
+  assertEvenClicks(await page.evaluate(() => plkTap.onsets.slice()), 'around the hidden time');
+  assert.deepStrictEqual(errors, []);
+  await page.close();
+});
+
+// Every click of the track reached the destination, one after another: none skipped,
+// none twice. A stop in between shows as one gap longer than the period, never shorter.
+function assertEvenClicks(onsets, when) {
+  assert.ok(onsets.length >= 6, `${onsets.length} clicks ${when}`);
+  let gaps = 0;
+  for (let k = 1; k < onsets.length; ++k) {
+    const gap = onsets[k] - onsets[k - 1];
+    assert.ok(gap >= track.clickPeriod - 2, `two clicks ${gap} frames apart ${when}: a click was cut or skipped`);
+    if (gap > track.clickPeriod + 2) ++gaps;
+  }
+  assert.ok(gaps <= 1, `${gaps} pauses between clicks ${when}`);
+}
