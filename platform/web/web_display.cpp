@@ -2,6 +2,7 @@
 // scaled nearest-neighbour by the canvas itself, and a present waits for the browser's
 // next animation frame, the page's vertical blank.
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/display/display.h"
@@ -12,6 +13,7 @@ namespace plk {
 namespace {
 
 bool displayStarted = false;
+bool endHeard = false;  // the page is told of the game's end at exit
 bool screenOpen = false;
 int screenWidth = 0;  // canvas pixels
 int screenHeight = 0;
@@ -35,9 +37,14 @@ std::vector<std::uint32_t> opaquePixels;  // the drawn sprite as the canvas take
 
 bool validSprite(int number) { return number >= 0 && number < MaxSprites; }
 
+// The game's exit() ends the program inside an animation frame, where the runtime's own
+// word of the exit does not reach the page; this does.
+void tellThePageOfTheEnd() { plkWebEnded(); }
+
 }  // namespace
 
 bool initDisplay() {
+    if (!endHeard) endHeard = std::atexit(tellThePageOfTheEnd) == 0;
     displayStarted = plkWebInitDisplay() != 0;
     return displayStarted;
 }

@@ -8,6 +8,8 @@
 extern "C" {
 // True when the page holds the game's canvas with a 2D context. Called by initDisplay.
 int plkWebInitDisplay();
+// Tells the page that the game has ended (its exit sequence ran). Called at exit.
+void plkWebEnded();
 // Gives the canvas width x height pixels; false without a canvas. Called by openScreenInWindow.
 int plkWebOpenScreen(int width, int height);
 // Shows a frame: the canvas filled with `clear` (red in the low byte), then, when

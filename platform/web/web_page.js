@@ -54,6 +54,8 @@ var PlkWebPage = {
       BrowserForward: 271, BrowserStop: 272, BrowserRefresh: 273, BrowserFavorites: 274,
       Sleep: 282,
     },
+    // The keys that start a game (with the mouse buttons); they alone do not let sound play.
+    startKeys: { ControlLeft: 1, ControlRight: 1, ShiftLeft: 1, ShiftRight: 1 },
     // Keys whose browser action (scrolling, moving the focus) would fight the game.
     keptFromBrowser: { Space: 1, ArrowUp: 1, ArrowDown: 1, ArrowLeft: 1, ArrowRight: 1 },
 
@@ -96,7 +98,7 @@ var PlkWebPage = {
       if (down) PLK.startSound();
       // Before the browser lets sound play, a press of Ctrl or Shift would start a
       // silent game: it waits until the player has clicked, and the page says so.
-      if (down && !PLK.soundAllowed()) {
+      if (down && PLK.startKeys[event.code] && !PLK.soundAllowed()) {
         PLK.showSoundHint(true);
         return;
       }
@@ -208,6 +210,10 @@ var PlkWebPage = {
     PLK.staging = document.createElement('canvas');
     PLK.stagingContext = PLK.staging.getContext('2d');
     return 1;
+  },
+
+  plkWebEnded: function() {
+    if (Module['onEnded']) Module['onEnded']();
   },
 
   plkWebOpenScreen__deps: ['$PLK'],

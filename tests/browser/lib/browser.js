@@ -50,12 +50,13 @@ function serveFolder(folder) {
 
 // Installed before the page's own scripts: every node connected to a context's
 // destination goes through a tap, an AudioWorklet that passes the sound on unchanged
-// and tells the page, by context frame, where each click begins (a rise above 0.05
-// after 10 ms of silence) and how many frames sounded. window.plkTap collects it.
+// and tells the page, by context frame, where the first sound began (above 0.002),
+// where each click begins (a rise above 0.05 after 10 ms of silence), how many frames
+// sounded and the peak. window.plkTap collects it.
 function tapScript() {
   const processor = `
     class PlkTap extends AudioWorkletProcessor {
-      constructor() { super(); this.quiet = 1e9; this.onsets = []; this.sounding = 0; this.frames = 0; this.peak = 0; }
+      constructor() { super(); this.quiet = 1e9; this.onsets = []; this.sounding = 0; this.frames = 0; this.peak = 0; this.first = -1; }
       process(inputs, outputs) {
         const input = inputs[0] && inputs[0][0];
         const out = outputs[0][0];
@@ -64,6 +65,7 @@ function tapScript() {
           out[i] = v;
           const a = Math.abs(v);
           if (a > this.peak) this.peak = a;
+          if (a > 0.002 && this.first < 0) this.first = currentFrame + i;
           if (a > 0.05) {
             if (this.quiet >= 441) this.onsets.push(currentFrame + i);
             this.quiet = 0;
@@ -74,7 +76,7 @@ function tapScript() {
         }
         this.frames += out.length;
         if (this.frames >= 2048) {
-          this.port.postMessage({ at: currentFrame + out.length, onsets: this.onsets, sounding: this.sounding, frames: this.frames, peak: this.peak });
+          this.port.postMessage({ at: currentFrame + out.length, onsets: this.onsets, sounding: this.sounding, frames: this.frames, peak: this.peak, first: this.first });
           this.onsets = []; this.sounding = 0; this.frames = 0; this.peak = 0;
         }
         return true;
@@ -83,7 +85,7 @@ function tapScript() {
     registerProcessor('plk-tap', PlkTap);`;
   return `(() => {
     const tapUrl = URL.createObjectURL(new Blob([${JSON.stringify(processor)}], { type: 'text/javascript' }));
-    window.plkTap = { contexts: [], onsets: [], sounding: 0, frames: 0, peak: 0, lastAt: 0 };
+    window.plkTap = { contexts: [], onsets: [], sounding: 0, frames: 0, peak: 0, lastAt: 0, first: -1 };
     const addModule = AudioWorklet.prototype.addModule;
     AudioWorklet.prototype.addModule = function(url, options) {
       if (!this.plkTapLoaded) this.plkTapLoaded = addModule.call(this, tapUrl);
@@ -103,6 +105,7 @@ function tapScript() {
           t.frames += m.data.frames;
           t.peak = Math.max(t.peak, m.data.peak);
           t.lastAt = m.data.at;
+          if (t.first < 0) t.first = m.data.first;
         };
         connect.call(tap, target);
         context.plkTapNode = tap;
