@@ -86,9 +86,10 @@ var PlkWebPage = {
       return [x, y];
     },
 
+    // The hint keeps its room when it goes: the button below must not move under a click.
     showSoundHint: function(show) {
       var hint = PLK.page('plk-sound-hint');
-      if (hint) hint.hidden = !show;
+      if (hint) hint.style.visibility = show ? 'visible' : 'hidden';
     },
 
     onKey: function(event) {
@@ -326,11 +327,10 @@ var PlkWebPage = {
     PLK.listen(document, 'visibilitychange', PLK.onVisibility);
     var button = PLK.page('plk-fullscreen-button');
     if (button) {
+      // The maximise box: the game opens its full-screen window on its next frame, which
+      // asks the browser for full screen while the click still counts as the player's.
       PLK.listen(button, 'click', function() {
         button.blur();  // Return and Space are the game's, not the button's
-        // Asked at once, inside the click: the game's window follows on its next frame.
-        var target = PLK.fullscreenTarget();
-        if (target.requestFullscreen) target.requestFullscreen().catch(function() {});
         _plkWebPostEvent(13108);
       });
     }

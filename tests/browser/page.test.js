@@ -86,15 +86,15 @@ test('a press on the title starts the song, and its sound reaches the destinatio
   await page.keyboard.down('ControlLeft');
   await page.keyboard.up('ControlLeft');
   await page.waitForTimeout(500);
-  assert.strictEqual(await page.evaluate(() => document.getElementById('plk-sound-hint').hidden), false);
+  assert.strictEqual(await page.evaluate(() => getComputedStyle(document.getElementById('plk-sound-hint')).visibility), 'visible');
   assert.strictEqual(await page.evaluate(() => plkTap.sounding), 0, 'sound before the start press');
   await awaitTitle(page);
   // The click on the game is the start press and the gesture the browser wants.
   await page.mouse.click(640, 300);
   await page.waitForFunction(() => plkTap.sounding > 44100 / 2, null, { timeout: 5000 });
-  const tap = await page.evaluate(() => ({ peak: plkTap.peak, hint: document.getElementById('plk-sound-hint').hidden }));
+  const tap = await page.evaluate(() => ({ peak: plkTap.peak, hint: getComputedStyle(document.getElementById('plk-sound-hint')).visibility }));
   assert.ok(tap.peak > 0.1, `the song is too quiet at the destination: peak ${tap.peak}`);
-  assert.strictEqual(tap.hint, true, 'the sound hint stays once the sound is on');
+  assert.strictEqual(tap.hint, 'hidden', 'the sound hint still shows once the sound is on');
   assert.deepStrictEqual(errors, []);
   await page.close();
 });
