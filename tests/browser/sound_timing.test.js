@@ -6,11 +6,11 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const { launch, serveFolder, openPage, probeFolder } = require('./lib/browser.js');
+const { launch, serveFolder, probeFolder } = require('./lib/browser.js');
 const { lagFigures } = require('./lib/lag.js');
+const { track, startedProbe: openProbe, gather } = require('./lib/probe.js');
 
-const track = { firstClick: 4410, clickPeriod: 11025, rate: 44100 };  // as sound_probe.cpp
-const Goal = { median: 2, spread: 5, jitter: 0.5, rate: 0.001 };        // ms, ms, ms rms, fraction
+const Goal = { median: 2, spread: 5, jitter: 0.5, rate: 0.001 };  // ms, ms, ms rms, fraction
 
 let browser;
 let site;
@@ -22,36 +22,7 @@ test.after(async () => {
   await browser.close();
   await site.close();
 });
-
-// Opens the probe, gives it the click it needs to make sound, and waits for its output.
-async function startedProbe() {
-  const opened = await openPage(browser, site.url, { tap: true });
-  const { page } = opened;
-  await page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun && PLK.canvas);
-  await page.mouse.click(100, 60);
-  await page.waitForFunction(() => PLK.output && PLK.audio.state === 'running' && PLK.runs.length > 0);
-  return opened;
-}
-
-// In the page: reads the clock as often as the page lets a timer run, and the context's
-// output timestamps as they change, from the track's start for `seconds`.
-function gather(page, seconds) {
-  return page.evaluate((seconds) => new Promise((resolve) => {
-    const readings = [];
-    const stamps = [];
-    const audio = PLK.audio;
-    _probeStart();
-    const end = performance.now() + seconds * 1000;
-    (function sample() {
-      const now = performance.now();
-      readings.push([now, _probePosition()]);
-      const s = audio.getOutputTimestamp();
-      if (!stamps.length || stamps[stamps.length - 1][0] !== s.contextTime) stamps.push([s.contextTime, s.performanceTime]);
-      if (now < end) setTimeout(sample, 0);
-      else resolve({ readings, stamps, onsets: plkTap.onsets.slice(), sampleRate: audio.sampleRate });
-    })();
-  }), seconds);
-}
+const startedProbe = () => openProbe(browser, site.url);
 
 test('the clock says a click is heard when the context outputs it, within the goal', async () => {
   const { page, errors } = await startedProbe();
