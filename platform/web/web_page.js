@@ -22,6 +22,7 @@ var PlkWebPage = {
     rate: 44100,           // the stream's rate, Hz; the context runs at it where it can
     ratio: 1,              // stream frames per context frame
     posted: 0,             // stream frames handed to the output
+    runsStarted: 0,        // runs since the output opened: each after the first is a wait
     runs: [],              // runs of stream frames the output played back to back:
                            // {frame, played, frames}: context frame, stream frame, length
                            // (Infinity while the run goes on)
@@ -180,6 +181,7 @@ var PlkWebPage = {
     onRun: function(run) {
       var runs = PLK.runs;
       if (run.start) {
+        ++PLK.runsStarted;
         runs.push({ frame: run.frame, played: run.played, frames: Infinity });
         if (runs.length > 16) runs.shift();
       } else if (runs.length) {

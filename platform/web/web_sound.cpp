@@ -14,10 +14,12 @@ namespace plk {
 namespace {
 
 constexpr int StreamRate = 44100;  // Hz: the mixer's rate; the context runs at it where it can
-// Frames kept queued ahead of what the output plays: 46 ms, enough for an animation
-// frame late by two, little enough that the first frame of a song is heard soon after
-// the press (this, plus the context's own output latency).
-constexpr int QueueFrames = 2048;
+// Frames kept queued ahead of what the output plays: 70 ms, four animation frames, so
+// that a page on a busy machine, whose frames come late, seldom lets the song wait;
+// little enough that the first frame of a song is heard soon after the press (this,
+// plus the context's own output latency). At 46 ms a song on a machine loaded to 1.5
+// times its cores waited 15 times.
+constexpr int QueueFrames = 3072;
 
 bool soundOn = false;
 std::int64_t postedFrames = 0;       // frames handed to the output since it opened

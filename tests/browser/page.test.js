@@ -77,7 +77,7 @@ async function awaitTitle(page) {
   await page.waitForTimeout(1000);
 }
 
-test('a press on the title starts the song, and its sound reaches the destination', async () => {
+test('Ctrl on the title starts the song once the browser lets sound play, and its sound reaches the destination', async () => {
   const { page, errors } = await openPage(browser, site.url, { tap: true });
   // Ctrl before any click: the browser would keep the sound off, so the game waits and
   // the page says why. (Nothing is asked of the page before it: playwright's evaluate
@@ -89,8 +89,13 @@ test('a press on the title starts the song, and its sound reaches the destinatio
   assert.strictEqual(await page.evaluate(() => getComputedStyle(document.getElementById('plk-sound-hint')).visibility), 'visible');
   assert.strictEqual(await page.evaluate(() => plkTap.sounding), 0, 'sound before the start press');
   await awaitTitle(page);
-  // The click on the game is the start press and the gesture the browser wants.
-  await page.mouse.click(640, 300);
+  // A click beside the canvas lets the browser play sound, and is no press of the game's.
+  await page.mouse.click(1200, 700);
+  await page.waitForTimeout(1000);
+  assert.strictEqual(await page.evaluate(() => plkTap.sounding), 0, 'a click beside the canvas started the song');
+  // Then Ctrl is the start press.
+  await page.keyboard.down('ControlLeft');
+  await page.keyboard.up('ControlLeft');
   await page.waitForFunction(() => plkTap.sounding > 44100 / 2, null, { timeout: 5000 });
   const tap = await page.evaluate(() => ({ peak: plkTap.peak, hint: getComputedStyle(document.getElementById('plk-sound-hint')).visibility }));
   assert.ok(tap.peak > 0.1, `the song is too quiet at the destination: peak ${tap.peak}`);

@@ -54,25 +54,38 @@ async function lines(page, glyphs) {
   return { top: readLine(glyphs, shot, 0), bottom: readLine(glyphs, shot, 136), score: readLine(glyphs, shot, 0, 200, 256) };
 }
 
-// Clicks the game (the start press and the browser's gesture); the context frame at which
-// the song's first sound reached the destination.
+// Clicks the game (the start press and the browser's gesture); the stream frame of the
+// output at which the song's first sound reached the destination (as the tap found it).
 async function startTheSong(page) {
   await page.mouse.move(640, 300);
   await page.mouse.down({ button: 'left' });
   await page.mouse.up({ button: 'left' });
   await page.waitForFunction(() => plkTap.first >= 0, null, { timeout: 5000 });
-  return page.evaluate(() => plkTap.first);
+  return page.evaluate(() => PLK.streamAt(plkTap.first));
 }
 
-// When the song's stream frame `frame` is heard, in this process's epoch milliseconds, by
-// the context's output timeline, the song having begun at context frame `songStart`.
+// When the song's frame `frame` is heard, in this process's epoch milliseconds: the
+// output's runs say on which context frame it plays (the song waits through a run's end,
+// when the page fed nothing in time), the context's output timeline when that is heard.
 function heardEpochMs(page, songStart, frame) {
   return page.evaluate(({ songStart, frame }) => {
     const audio = PLK.audio;
+    const stream = songStart + frame;
+    let run = PLK.runs[PLK.runs.length - 1];
+    for (const r of PLK.runs) if (r.played <= stream) run = r;
+    const contextFrame = run.frame + (stream - run.played) / PLK.ratio;
     const stamp = audio.getOutputTimestamp();
-    const contextFrame = songStart + frame / PLK.ratio;
     return performance.timeOrigin + stamp.performanceTime + (contextFrame / audio.sampleRate - stamp.contextTime) * 1000;
   }, { songStart, frame });
+}
+
+// The song's frame heard now, by the context's output timeline and the output's runs.
+function songFrameHeard(page, songStart) {
+  return page.evaluate((songStart) => {
+    const stamp = PLK.audio.getOutputTimestamp();
+    const now = stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
+    return PLK.streamAt(now * PLK.audio.sampleRate) - songStart;
+  }, songStart);
 }
 
 const epochNow = () => performance.timeOrigin + performance.now();
@@ -112,7 +125,8 @@ test('a player pressing on every beat ends the song with "BEST COMBO:158" and "S
   }
   await sleep((await heardEpochMs(page, songStart, (LastJudgedStep + 3) * StepFrames)) - epochNow());
   const end = await lines(page, glyphs);
-  console.log(`at the song's end the canvas reads "${end.top}" and "${end.bottom}"`);
+  const waits = await page.evaluate(() => PLK.runsStarted - 1);
+  console.log(`at the song's end the canvas reads "${end.top}" and "${end.bottom}"; the song waited ${waits} times for the page`);
   assert.strictEqual(end.top, 'BEST COMBO:158');
   assert.strictEqual(end.bottom, 'SCORE:316');
   assert.strictEqual(unscored, 0);
@@ -129,11 +143,7 @@ test('a player pressing on every beat ends the song with "BEST COMBO:158" and "S
 test('a game left alone reaches the game-over screen on step 156 with "SCORE:0"', { skip: !assets }, async () => {
   const { page, errors, glyphs } = await titlePage();
   const songStart = await startTheSong(page);
-  const stepHeard = () => page.evaluate((songStart) => {
-    const stamp = PLK.audio.getOutputTimestamp();
-    const now = stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
-    return Math.floor(((now * PLK.audio.sampleRate - songStart) * PLK.ratio) / 8820);
-  }, songStart);
+  const stepHeard = async () => Math.floor((await songFrameHeard(page, songStart)) / StepFrames);
   // The first frame showing it was presented after the last read that did not show it
   // began, and before the read that shows it began: on a step between the two.
   let before = await stepHeard();
@@ -142,7 +152,9 @@ test('a game left alone reaches the game-over screen on step 156 with "SCORE:0"'
     const shown = await lines(page, glyphs);
     if (shown.top === 'GAME OVER') {
       console.log(`"GAME OVER" shown between steps ${before} and ${now}; the bottom line reads "${shown.bottom}"`);
-      assert.ok(before <= 156 && now >= 156 && now - before <= 1, `game over between steps ${before} and ${now}`);
+      // Step 156's last miss empties the energy; a page whose frames come late on a busy
+      // machine may first see that miss as step 157 begins.
+      assert.ok(before <= 157 && now >= 156 && now - before <= 1, `game over between steps ${before} and ${now}`);
       assert.strictEqual(shown.bottom, 'SCORE:0');
       break;
     }

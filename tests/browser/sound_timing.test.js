@@ -82,7 +82,7 @@ test('a page that stops drawing (its thread held 1.5 s): the track waits, the cl
     while (performance.now() < end) { /* the page's thread is busy */ }
     return { before, after: _probePosition() };
   });
-  // The output's queue (46 ms) played out, and the clock may run on to its stall limit.
+  // The output's queue (70 ms) played out, and the clock may run on to its stall limit.
   assert.ok(before > 0.5 * track.rate, `the track had not played: ${before}`);
   assert.ok(after - before < 0.25 * track.rate, `the clock ran on while the page stood still: ${before} -> ${after}`);
   await page.waitForTimeout(1500);
