@@ -41,15 +41,33 @@ test('the clock says a click is heard when the context outputs it, within the go
   await page.close();
 });
 
-// The clock's reading and how many frames of sound reached the destination, now.
+// The clock's reading, how many frames of sound reached the destination, and the
+// output stream's frame heard now by the context's output timeline (which stands
+// still while the context is suspended).
 function clockAndTap(page) {
-  return page.evaluate(() => ({ position: _probePosition(), sounding: plkTap.sounding, at: plkTap.lastAt }));
+  return page.evaluate(() => {
+    const audio = PLK.audio;
+    const stamp = audio.getOutputTimestamp();
+    const now = audio.state === 'running' ? stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000 : stamp.contextTime;
+    return { position: _probePosition(), sounding: plkTap.sounding, output: PLK.streamAt(now * audio.sampleRate) };
+  });
+}
+
+// The track's frame is the output's frame less where the track began in the stream:
+// while it waits, the clock stands where the output's timeline stopped, or past it by
+// what it ran on between its last report and the stop, never more than its stall limit
+// (four report gaps: 67 ms on a 60 Hz page).
+function assertClockAtOutput(reading, playing, when) {
+  const trackFrame = reading.output - (playing.output - playing.position);
+  assert.ok(reading.position >= trackFrame - 0.002 * track.rate && reading.position <= trackFrame + 0.067 * track.rate,
+    `${when} the clock reads ${reading.position}, the output's timeline ${trackFrame}`);
 }
 
 test('a suspended context: the clock holds, and the track goes on from where it was', async () => {
   const { page, errors } = await startedProbe();
   await page.evaluate(() => _probeStart());
   await page.waitForTimeout(1000);
+  const playing = await clockAndTap(page);
   await page.evaluate(() => PLK.audio.suspend());
   await page.waitForTimeout(300);
   const held = await clockAndTap(page);
@@ -59,6 +77,7 @@ test('a suspended context: the clock holds, and the track goes on from where it 
   assert.ok(Math.abs(later.position - held.position) <= 0.02 * track.rate,
     `the clock ran on while suspended: ${held.position} -> ${later.position}`);
   assert.strictEqual(later.sounding, held.sounding, 'sound reached the destination while suspended');
+  assertClockAtOutput(later, playing, 'suspended,');
   await page.evaluate(() => PLK.audio.resume());
   await page.waitForTimeout(1000);
   const resumed = await clockAndTap(page);
@@ -102,6 +121,7 @@ test('a hidden page: the context is suspended, the track waits and the clock hol
     Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
     document.dispatchEvent(new Event('visibilitychange'));
   }, hidden);
+  const playing = await clockAndTap(page);
   await setHidden(true);
   await page.waitForFunction(() => PLK.audio.state === 'suspended');
   await page.waitForTimeout(200);
@@ -111,6 +131,7 @@ test('a hidden page: the context is suspended, the track waits and the clock hol
   assert.ok(Math.abs(later.position - held.position) <= 0.02 * track.rate,
     `the clock ran on while hidden: ${held.position} -> ${later.position}`);
   assert.strictEqual(later.sounding, held.sounding, 'sound reached the destination while hidden');
+  assertClockAtOutput(later, playing, 'hidden,');
   await setHidden(false);
   await page.waitForFunction(() => PLK.audio.state === 'running');
   await page.waitForTimeout(1000);
