@@ -89,8 +89,11 @@ test('Ctrl on the title starts the song once the browser lets sound play, and it
   assert.strictEqual(await page.evaluate(() => getComputedStyle(document.getElementById('plk-sound-hint')).visibility), 'visible');
   assert.strictEqual(await page.evaluate(() => plkTap.sounding), 0, 'sound before the start press');
   await awaitTitle(page);
-  // A click beside the canvas lets the browser play sound, and is no press of the game's.
+  // A click beside the canvas lets the browser play sound, and is no press of the
+  // game's, then or when the pointer comes over the canvas.
   await page.mouse.click(1200, 700);
+  await page.waitForTimeout(500);
+  await page.mouse.move(640, 300, { steps: 5 });
   await page.waitForTimeout(1000);
   assert.strictEqual(await page.evaluate(() => plkTap.sounding), 0, 'a click beside the canvas started the song');
   // Then Ctrl is the start press.

@@ -63,81 +63,79 @@ function assertClockAtOutput(reading, playing, when) {
     `${when} the clock reads ${reading.position}, the output's timeline ${trackFrame}`);
 }
 
+// While the track plays for 6 s, `interrupt` stops it for a while; then every click
+// must have reached the destination in order, and each still be heard when the clock
+// says: none skipped, none out of step with the clock, before the stop and after it.
+async function assertWholeThrough(page, interrupt) {
+  const gathering = gather(page, 6);
+  await page.waitForTimeout(2000);
+  await interrupt();
+  const gathered = await gathering;
+  const f = lagFigures({ ...gathered, track }, { pauses: true });
+  assertEvenClicks(gathered.onsets, 'around the stop');
+  assert.ok(f.clicks >= 14, `${f.clicks} clicks heard in 6 s with a stop of 1.5 s`);
+  const worst = Math.max(...f.lags.map(Math.abs));
+  assert.ok(worst <= 5, `a click heard ${worst.toFixed(2)} ms away from the clock's word (lags ${f.lags.map((l) => l.toFixed(1))})`);
+}
+
 test('a suspended context: the clock holds, and the track goes on from where it was', async () => {
   const { page, errors } = await startedProbe();
-  await page.evaluate(() => _probeStart());
-  await page.waitForTimeout(1000);
-  const playing = await clockAndTap(page);
-  await page.evaluate(() => PLK.audio.suspend());
-  await page.waitForTimeout(300);
-  const held = await clockAndTap(page);
-  await page.waitForTimeout(1500);
-  const later = await clockAndTap(page);
-  assert.ok(held.position > 0.5 * track.rate, `the track had not played: ${held.position}`);
-  assert.ok(Math.abs(later.position - held.position) <= 0.02 * track.rate,
-    `the clock ran on while suspended: ${held.position} -> ${later.position}`);
-  assert.strictEqual(later.sounding, held.sounding, 'sound reached the destination while suspended');
-  assertClockAtOutput(later, playing, 'suspended,');
-  await page.evaluate(() => PLK.audio.resume());
-  await page.waitForTimeout(1000);
-  const resumed = await clockAndTap(page);
-  // Resumed, it goes on from the held frame: nothing skipped, the clicks still every 250 ms.
-  const gained = resumed.position - later.position;
-  assert.ok(gained > 0.7 * track.rate && gained < 1.1 * track.rate, `after a second resumed it moved ${gained} frames`);
-  const onsets = await page.evaluate(() => plkTap.onsets.slice());
-  assertEvenClicks(onsets, 'around the suspension');
+  await assertWholeThrough(page, async () => {
+    const playing = await clockAndTap(page);
+    await page.evaluate(() => PLK.audio.suspend());
+    await page.waitForTimeout(300);
+    const held = await clockAndTap(page);
+    await page.waitForTimeout(1200);
+    const later = await clockAndTap(page);
+    assert.ok(Math.abs(later.position - held.position) <= 0.002 * track.rate,
+      `the clock ran on while suspended: ${held.position} -> ${later.position}`);
+    assert.strictEqual(later.sounding, held.sounding, 'sound reached the destination while suspended');
+    assertClockAtOutput(later, playing, 'suspended,');
+    await page.evaluate(() => PLK.audio.resume());
+  });
   assert.deepStrictEqual(errors, []);
   await page.close();
 });
 
 test('a page that stops drawing (its thread held 1.5 s): the track waits, the clock holds, nothing is lost', async () => {
   const { page, errors } = await startedProbe();
-  await page.evaluate(() => _probeStart());
-  await page.waitForTimeout(1000);
-  // No frame, no timer, no feed: the context plays on out of what the page gave it.
-  const { before, after } = await page.evaluate(() => {
-    const before = _probePosition();
-    const end = performance.now() + 1500;
-    while (performance.now() < end) { /* the page's thread is busy */ }
-    return { before, after: _probePosition() };
+  await assertWholeThrough(page, async () => {
+    // No frame, no timer, no feed: the context plays on out of what the page gave it.
+    const { before, after } = await page.evaluate(() => {
+      const before = _probePosition();
+      const end = performance.now() + 1500;
+      while (performance.now() < end) { /* the page's thread is busy */ }
+      return { before, after: _probePosition() };
+    });
+    // The output's queue (70 ms) played out, and the clock may run on to its stall limit.
+    assert.ok(after - before < 0.25 * track.rate, `the clock ran on while the page stood still: ${before} -> ${after}`);
   });
-  // The output's queue (70 ms) played out, and the clock may run on to its stall limit.
-  assert.ok(before > 0.5 * track.rate, `the track had not played: ${before}`);
-  assert.ok(after - before < 0.25 * track.rate, `the clock ran on while the page stood still: ${before} -> ${after}`);
-  await page.waitForTimeout(1500);
-  const final = await clockAndTap(page);
-  assert.ok(final.position - after > track.rate, `the track did not go on: ${after} -> ${final.position}`);
-  assertEvenClicks(await page.evaluate(() => plkTap.onsets.slice()), 'around the stop');
   assert.deepStrictEqual(errors, []);
   await page.close();
 });
 
 test('a hidden page: the context is suspended, the track waits and the clock holds until it shows again', async () => {
   const { page, errors } = await startedProbe();
-  await page.evaluate(() => _probeStart());
-  await page.waitForTimeout(1000);
   const setHidden = (hidden) => page.evaluate((hidden) => {
     Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
     Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
     document.dispatchEvent(new Event('visibilitychange'));
   }, hidden);
-  const playing = await clockAndTap(page);
-  await setHidden(true);
-  await page.waitForFunction(() => PLK.audio.state === 'suspended');
-  await page.waitForTimeout(200);
-  const held = await clockAndTap(page);
-  await page.waitForTimeout(1500);
-  const later = await clockAndTap(page);
-  assert.ok(Math.abs(later.position - held.position) <= 0.02 * track.rate,
-    `the clock ran on while hidden: ${held.position} -> ${later.position}`);
-  assert.strictEqual(later.sounding, held.sounding, 'sound reached the destination while hidden');
-  assertClockAtOutput(later, playing, 'hidden,');
-  await setHidden(false);
-  await page.waitForFunction(() => PLK.audio.state === 'running');
-  await page.waitForTimeout(1000);
-  const shown = await clockAndTap(page);
-  assert.ok(shown.position - later.position > 0.7 * track.rate, `the track did not go on: ${later.position} -> ${shown.position}`);
-  assertEvenClicks(await page.evaluate(() => plkTap.onsets.slice()), 'around the hidden time');
+  await assertWholeThrough(page, async () => {
+    const playing = await clockAndTap(page);
+    await setHidden(true);
+    await page.waitForFunction(() => PLK.audio.state === 'suspended');
+    await page.waitForTimeout(200);
+    const held = await clockAndTap(page);
+    await page.waitForTimeout(1200);
+    const later = await clockAndTap(page);
+    assert.ok(Math.abs(later.position - held.position) <= 0.002 * track.rate,
+      `the clock ran on while hidden: ${held.position} -> ${later.position}`);
+    assert.strictEqual(later.sounding, held.sounding, 'sound reached the destination while hidden');
+    assertClockAtOutput(later, playing, 'hidden,');
+    await setHidden(false);
+    await page.waitForFunction(() => PLK.audio.state === 'running');
+  });
   assert.deepStrictEqual(errors, []);
   await page.close();
 });

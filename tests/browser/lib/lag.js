@@ -58,8 +58,10 @@ function heardAt(stamps, frame, sampleRate) {
 
 // The figures of one run. `gathered`: readings [[ms, frame]] of the clock, stamps
 // [[contextTime, performanceTime]], the tap's onsets (context frames) and the click
-// track's layout { firstClick, clickPeriod, rate }, the context's sampleRate.
-function lagFigures(gathered) {
+// track's layout { firstClick, clickPeriod, rate }, the context's sampleRate. The k-th
+// onset is click k while they come a period apart; with `pauses`, the track may have
+// waited between two of them (the k-th onset is still click k: none is skipped).
+function lagFigures(gathered, { pauses = false } = {}) {
   const { readings, stamps, onsets, track, sampleRate } = gathered;
   const ratio = track.rate / sampleRate;  // stream frames per context frame
   const lags = [];
@@ -67,7 +69,7 @@ function lagFigures(gathered) {
   for (let k = 0; k < onsets.length; ++k) {
     const meant = track.firstClick + k * track.clickPeriod;  // stream frame of click k
     // The onsets come in the track's order, one per click, 250 ms apart, and nothing else sounds.
-    if (k > 0 && Math.abs((onsets[k] - onsets[0]) * ratio - (meant - track.firstClick)) > 0.05 * track.rate) break;
+    if (!pauses && k > 0 && Math.abs((onsets[k] - onsets[0]) * ratio - (meant - track.firstClick)) > 0.05 * track.rate) break;
     const clock = crossing(readings, meant);
     const heard = heardAt(stamps, onsets[k], sampleRate);
     if (!Number.isFinite(clock) || !Number.isFinite(heard)) continue;
@@ -81,6 +83,7 @@ function lagFigures(gathered) {
   const outputLine = fitLine(stamps.map((s) => s[1] / 1000), stamps.map((s) => s[0] * sampleRate * ratio));
   return {
     clicks: matched,
+    lags,
     median: quantile(sorted, 0.5),
     p5: quantile(sorted, 0.05),
     p95: quantile(sorted, 0.95),

@@ -16,13 +16,14 @@ async function startedProbe(browser, url) {
 }
 
 // In the page: starts the track and reads the clock as often as a timer runs, and the
-// context's output timestamps as they change, for `seconds`.
+// context's output timestamps as they change, for `seconds` of the page's time.
 function gather(page, seconds) {
   return page.evaluate((seconds) => new Promise((resolve) => {
     const readings = [];
     const stamps = [];
     const audio = PLK.audio;
     _probeStart();
+    plkTap.onsets.length = 0;
     const end = performance.now() + seconds * 1000;
     (function sample() {
       const now = performance.now();
