@@ -53,13 +53,18 @@ function clockAndTap(page) {
   });
 }
 
+// Between its reports the heard clock runs on along its line, at most to its stall limit
+// (four report gaps: 67 ms on a 60 Hz page); the reports of a stopped output hold it
+// there. So a clock that holds stays within that of where it stood; one that ran on with
+// the time would be a second and more further.
+const HoldFrames = 0.067 * track.rate;
+
 // The track's frame is the output's frame less where the track began in the stream:
 // while it waits, the clock stands where the output's timeline stopped, or past it by
-// what it ran on between its last report and the stop, never more than its stall limit
-// (four report gaps: 67 ms on a 60 Hz page).
+// what it ran on, never more than its stall limit.
 function assertClockAtOutput(reading, playing, when) {
   const trackFrame = reading.output - (playing.output - playing.position);
-  assert.ok(reading.position >= trackFrame - 0.002 * track.rate && reading.position <= trackFrame + 0.067 * track.rate,
+  assert.ok(reading.position >= trackFrame - 0.002 * track.rate && reading.position <= trackFrame + HoldFrames,
     `${when} the clock reads ${reading.position}, the output's timeline ${trackFrame}`);
 }
 
@@ -87,7 +92,7 @@ test('a suspended context: the clock holds, and the track goes on from where it 
     const held = await clockAndTap(page);
     await page.waitForTimeout(1200);
     const later = await clockAndTap(page);
-    assert.ok(Math.abs(later.position - held.position) <= 0.002 * track.rate,
+    assert.ok(Math.abs(later.position - held.position) <= HoldFrames,
       `the clock ran on while suspended: ${held.position} -> ${later.position}`);
     assert.strictEqual(later.sounding, held.sounding, 'sound reached the destination while suspended');
     assertClockAtOutput(later, playing, 'suspended,');
@@ -129,7 +134,7 @@ test('a hidden page: the context is suspended, the track waits and the clock hol
     const held = await clockAndTap(page);
     await page.waitForTimeout(1200);
     const later = await clockAndTap(page);
-    assert.ok(Math.abs(later.position - held.position) <= 0.002 * track.rate,
+    assert.ok(Math.abs(later.position - held.position) <= HoldFrames,
       `the clock ran on while hidden: ${held.position} -> ${later.position}`);
     assert.strictEqual(later.sounding, held.sounding, 'sound reached the destination while hidden');
     assertClockAtOutput(later, playing, 'hidden,');
