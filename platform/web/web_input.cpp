@@ -57,11 +57,10 @@ void webAllKeysUp() {
 }
 
 void webMouseButton(int virtualKey, bool down) {
-    bool& held = virtualKey == MouseLeftButton ? leftHeld : rightHeld;
     if (virtualKey != MouseLeftButton && virtualKey != MouseRightButton) return;
     // Only a press over the canvas is the game's; the page sends no others.
     if (down && windowMouseX(0) >= 0) noteMousePress(virtualKey);
-    held = down;
+    (virtualKey == MouseLeftButton ? leftHeld : rightHeld) = down;
 }
 
 bool pollKeyboard() {

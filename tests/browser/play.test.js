@@ -142,6 +142,17 @@ test('a player pressing on every beat ends the song with "BEST COMBO:158" and "S
 
 test('a game left alone reaches the game-over screen on step 156 with "SCORE:0"', { skip: !assets }, async () => {
   const { page, errors, glyphs } = await titlePage();
+  // The longest time between two of the game's frames, from here on.
+  await page.evaluate(() => {
+    const counted = Module.onPresent;
+    window.plkFrameGap = { last: performance.now(), longest: 0 };
+    Module.onPresent = (canvas) => {
+      const now = performance.now();
+      plkFrameGap.longest = Math.max(plkFrameGap.longest, now - plkFrameGap.last);
+      plkFrameGap.last = now;
+      if (counted) counted(canvas);
+    };
+  });
   const songStart = await startTheSong(page);
   const stepHeard = async () => Math.floor((await songFrameHeard(page, songStart)) / StepFrames);
   // The first frame showing it was presented after the last read that did not show it
@@ -151,10 +162,14 @@ test('a game left alone reaches the game-over screen on step 156 with "SCORE:0"'
     const now = await stepHeard();
     const shown = await lines(page, glyphs);
     if (shown.top === 'GAME OVER') {
-      console.log(`"GAME OVER" shown between steps ${before} and ${now}; the bottom line reads "${shown.bottom}"`);
-      // Step 156's last miss empties the energy; a page whose frames come late on a busy
-      // machine may first see that miss as step 157 begins.
-      assert.ok(before <= 157 && now >= 156 && now - before <= 1, `game over between steps ${before} and ${now}`);
+      const gap = await page.evaluate(() => ({ longest: plkFrameGap.longest, waits: PLK.runsStarted - 1 }));
+      console.log(`"GAME OVER" shown between steps ${before} and ${now}; the bottom line reads "${shown.bottom}"; ` +
+        `the longest time between two frames ${gap.longest.toFixed(1)} ms, the song waited ${gap.waits} times`);
+      // Step 156's last miss empties the energy. On a busy machine the page's frames come
+      // late, and the frame that first sees that miss, and shows it, may come a step or
+      // two later; never before.
+      const late = Math.ceil(gap.longest / 200);  // steps of 200 ms the longest gap spans
+      assert.ok(now >= 156 && before <= 156 + late, `game over between steps ${before} and ${now}`);
       assert.strictEqual(shown.bottom, 'SCORE:0');
       break;
     }
