@@ -2,7 +2,8 @@
 # Builds everything and runs every test, in phases that each print a banner: the build;
 # the platform, unit, scenario, asset, rules and package tests; the sound outputs on real
 # PipeWire and PulseAudio servers the tests start themselves; the end-to-end tests in a
-# virtual X server; the sanitizer build (AddressSanitizer and UndefinedBehaviorSanitizer)
+# virtual X server; the browser version in headless chromium; the sanitizer build
+# (AddressSanitizer and UndefinedBehaviorSanitizer)
 # with the platform, unit and scenario tests and the fault tests of the real game built
 # so; the ThreadSanitizer build with the platform and scenario tests. At the end: the
 # time of each phase, the slowest tests, and the phase that failed.
@@ -85,7 +86,7 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=O
 cmake --build build -j "$jobs"
 
 phase "tests (release): platform, unit, scenario, assets, rules, package"
-run_tests tests build -j "$jobs" -LE '^(soak|e2e|servers|desktops)$'
+run_tests tests build -j "$jobs" -LE '^(soak|e2e|servers|desktops|browser)$'
 
 # One at a time: each starts a whole sound server and measures its timing.
 phase "real sound servers (release: PipeWire, PulseAudio)"
@@ -97,6 +98,12 @@ run_tests e2e build -L '^e2e$'
 # Each starts a compositor of its own in namespaces of its own: they run side by side.
 phase "other desktops (release, headless sway: XWayland and Wayland)"
 run_tests desktops build -j "$jobs" -L '^desktops$'
+
+# The browser version: web.sh builds it (the libraries for WebAssembly come from a cache
+# after the first run), then Debian's chromium plays it, one suite at a time.
+phase "browser (the web build in headless chromium)"
+PLK_WEB_ASSETS="$PWD/build/assets" ./web.sh build
+run_tests browser build -L '^browser$'
 
 # The sanitizer build embeds the assets the first build generated.
 phase "build (AddressSanitizer and UBSan)"

@@ -3,6 +3,8 @@
 #   play  building and playing the game (run.sh, scripts/pictures.sh)
 #   test  play, and what the tests add (test.sh)
 #   fuzz  play, and clang with its libFuzzer runtime (scripts/fuzz.sh)
+#   web   play (the generators build natively), and emscripten, node and chromium for
+#         the browser version and its tests (web.sh)
 # With no set named, play. Runs apt-get as root, or through sudo for a user, and does
 # nothing when every package is installed.
 # An install never changes what a desktop session starts: the user units that the new
@@ -31,6 +33,11 @@ fuzz_only="clang libclang-rt-14-dev"
 # What the play set's -dev packages give pkg-config: the libraries of CMakeLists.txt's
 # pkg_check_modules (the package test checks that the two agree).
 play_modules="sdl2 libpng vorbisfile vorbisenc vorbis ogg libpipewire-0.3 libpulse"
+# emscripten, and dpkg-dev to unpack the Debian sources of the libraries it builds
+# (scripts/web-libs.sh); node for emcc, the page's server and the browser tests; npm
+# where node came without one; Debian's chromium, which the browser tests drive.
+web_only="emscripten dpkg-dev nodejs chromium"
+command -v npm >/dev/null 2>&1 || web_only="$web_only npm"
 
 # The folder of the user units enabled for every user (systemctl --global); the
 # package tests point it at a fixture.
@@ -49,7 +56,8 @@ for set in "$@"; do
     play) packages="$packages $play" ;;
     test) packages="$packages $play $test_only" ;;
     fuzz) packages="$packages $play $fuzz_only" ;;
-    *) echo "install-deps.sh: no set '$set' (play, test or fuzz)" >&2; exit 2 ;;
+    web) packages="$packages $play $web_only" ;;
+    *) echo "install-deps.sh: no set '$set' (play, test, fuzz or web)" >&2; exit 2 ;;
   esac
 done
 # shellcheck disable=SC2086

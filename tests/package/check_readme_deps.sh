@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # README.md names the packages of each set as scripts/install-deps.sh installs them:
-# the play set whole, the test and fuzz sets by what they add to it; and, for other
+# the play set whole, the test, fuzz and web sets by what they add to it; and, for other
 # distributions, the libraries as pkg-config names them, as run.sh looks for them.
 # check_readme_deps.sh SOURCE_DIR
 set -u
@@ -10,9 +10,11 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 deps=$(sed -n '/<!-- deps -->/,/<!-- \/deps -->/p' "$SOURCE/README.md")
 [ -n "$deps" ] || fail "README.md has no list of dependencies between <!-- deps --> and <!-- /deps -->"
 play=$("$SOURCE/scripts/install-deps.sh" --list play) || fail "install-deps.sh --list play failed"
-for set in play test fuzz; do
+for set in play test fuzz web; do
   want=$("$SOURCE/scripts/install-deps.sh" --list "$set") || fail "install-deps.sh --list $set failed"
   [ "$set" = play ] || want=$(printf '%s\n' "$want" | grep -vxF -f <(printf '%s\n' "$play"))
+  # The web set adds npm only where node came without one; README says so in words.
+  [ "$set" = web ] && want=$(printf '%s\n' "$want" | grep -vx npm)
   line=$(printf '%s\n' "$deps" | grep -m1 "^- \`$set\`")
   [ -n "$line" ] || fail "README.md lists no '$set' set"
   got=$(printf '%s\n' "${line#*:}" | grep -o '`[^`]*`' | tr -d '`')
