@@ -1,10 +1,11 @@
 // The miss buzz: a 70 Hz tone built from its harmonics. The fundamental gives it its
 // low weight; a nasal band of harmonics around 800 Hz carries it on small speakers,
 // which hardly move at 70 Hz, and over the fullest bars of the song. The harmonics'
-// phases follow Schroeder's rule for a low crest, which spreads the wave's energy
-// evenly through each period: the buzz has one constant loudness even over a few
-// milliseconds, and stands loud for its peak. Only the 1 ms edges fade, so it starts
-// and stops without a click.
+// phases start from Schroeder's rule and are then refitted by clipping one period and
+// keeping the phases of what is left, which spreads the wave's energy evenly through
+// each period (a crest of about 2 dB): the buzz has one constant loudness even over a
+// few milliseconds, and stands loud for its peak. Only the 1 ms edges fade, so it
+// starts and stops without a click.
 #include "assetgen/sound/miss_buzz.h"
 
 #include <algorithm>
@@ -23,13 +24,14 @@ constexpr double fundamentalShare = 0.30;   // of the power, at 70 Hz
 constexpr double secondShare = 0.08;        // at 140 Hz
 constexpr double formantHz = 800.0;         // centre of the nasal band
 constexpr double formantOctaves = 0.8;      // its spread (one standard deviation)
-// The buzz plays at the music's volume: this peak puts it about 8 dB over the
-// alternate mix it sounds above, and its nasal band well over the mix's own band
-// above 200 Hz, loud enough to tell, not a jolt.
+// The buzz plays at the music's volume: this peak puts it about 11 dB over the
+// alternate mix it sounds above (6 to 7 dB over the song's own level), and its nasal
+// band over 10 dB over the mix's own band above 200 Hz: loud enough to tell on any
+// speaker, not a jolt.
 constexpr double peakLevel = 0.67;          // -3.5 dBFS before the codec
 constexpr int edgeFrames = sampleRate / 1000;  // 1 ms
 constexpr int periodFrames = 630;           // frames of one 70 Hz period: 44,100 / 70
-constexpr int crestRounds = 100;             // rounds of clipping and refitting
+constexpr int crestRounds = 100;            // rounds of clipping and refitting
 constexpr double crestAim = 1.1;            // peak over rms the clipping aims at
 
 // The share of the buzz's power in harmonic n (1 = the fundamental); they sum to 1.
