@@ -56,7 +56,7 @@ constexpr float clipCeiling = 1.15f;          // of backingCeiling: towards this
 constexpr double limitReleaseSeconds = 0.05;  // the backing limiter's recovery
 constexpr int limitLookAhead = 220;           // frames (5 ms)
 // The melody's own gain: its fader, and its give where a strike would pass the ceiling.
-constexpr double melodyLevelDb = -1.5;        // dB against the backing's gain
+constexpr double melodyLevelDb = -2.5;        // dB against the backing's gain
 constexpr int giveLookAhead = 660;            // frames (15 ms): the give starts before the strike's onset
 constexpr double giveReleaseSeconds = 0.02;
 constexpr float giveFloor = 0.5f;             // -6 dB: the most the melody alone gives way
