@@ -40,7 +40,7 @@ constexpr double breakLevelDb = -2.0;      // the breaks against the hooks
 constexpr double buildLevelDb = -1.5;      // the builds' rolls and risers, which would otherwise outshout the hooks
 constexpr double verseLevelDb = -1.0;      // the verses' backing, a step under the hooks it leads to
 constexpr double finaleLevelDb = 4.0;      // the final hooks' drums and bass against the verses, so the song builds
-constexpr double finaleHarmonyDb = -3.0;  // the final hooks' pad and arpeggio, which are fuller already
+constexpr double finaleHarmonyDb = -3.0;   // the final hooks' pad and arpeggio, which are fuller already
 constexpr double sectionGlideSeconds = 0.1;
 constexpr double sharedRelease = 0.08;  // seconds
 
@@ -87,8 +87,9 @@ std::vector<float> kickDucking(const std::vector<int>& kicks) {
 // The level of a part of the backing through the song: the breaks (bars of a light or
 // half-time kit and no melody) sit a little lower than the hooks, the builds and the
 // verses a little lower too, and the final hooks (the driving kit) `finaleDb` higher, so
-// the sections still rise and fall after the master evens the song out. Each change glides over the last moment of the
-// bar before it, so every bar starts at its own level.
+// the sections still rise and fall after the master evens the song out. Each change
+// glides over the last moment of the bar before it, so every bar starts at its own
+// level.
 std::vector<float> sectionLevels(double finaleDb) {
     std::vector<float> level(songFrames, 1.0f);
     const float breakGain = static_cast<float>(std::pow(10.0, breakLevelDb / 20.0));
