@@ -7,9 +7,11 @@
 #include <cmath>
 #include <future>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -199,7 +201,10 @@ void mixerReset() {
         released.swap(mixerSounds);
         forgetDeviceTiming();
     }
-    // Destroyed outside the lock: a worker still decoding is waited for here.
+    // Outside the lock: a worker still decoding is waited for here.
+    for (MixerSound& sound : released) {
+        if (sound.decoding.valid()) sound.decoding.wait();
+    }
 }
 
 void mixerSetDecodeGate(DecodeGate gate) { decodeGate.store(gate); }
@@ -246,6 +251,18 @@ void collectIfFinished(MixerSound& sound) {
     adoptDecoded(sound, sound.decoding.get());
 }
 
+// Starts the decode on a thread of its own; false when no thread can be had, the task
+// then not run. Not std::async: where its thread cannot be made, some libraries' async
+// waits in its own clean-up for the result that thread would have given, for ever.
+bool startDecodeWorker(const std::shared_ptr<std::packaged_task<DecodedSound()>>& task) {
+    try {
+        std::thread([task] { (*task)(); }).detach();
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
 DecodedSound decodeOnWorker(const std::vector<unsigned char>& stream) {
     DecodedSound decoded;
     const DecodeGate gate = decodeGate.load();
@@ -290,12 +307,13 @@ SoundHandle loadSound(const unsigned char* data, std::size_t length) {
     MixerSound sound;
     sound.rate = header.rate;
     sound.length = static_cast<int>(header.frames);
-    try {
-        sound.decoding = std::async(std::launch::async,
-                                    [stream = std::move(bytes)] { return decodeOnWorker(stream); });
-    } catch (const std::system_error&) {  // no thread to be had: decode here
-        DecodedSound decoded;
-        if (!decodeVorbis(data, length, decoded)) return 0;
+    auto task = std::make_shared<std::packaged_task<DecodedSound()>>(
+        [stream = std::move(bytes)] { return decodeOnWorker(stream); });
+    sound.decoding = task->get_future();
+    if (!startDecodeWorker(task)) {  // no thread to be had: decode here
+        (*task)();
+        DecodedSound decoded = sound.decoding.get();
+        if (decoded.samples.empty() || decoded.rate <= 0) return 0;
         adoptDecoded(sound, std::move(decoded));
     }
     std::lock_guard<std::recursive_mutex> hold(mixerLock);
