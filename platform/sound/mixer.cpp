@@ -17,6 +17,7 @@
 
 #include "platform/sound/heard_clock.h"
 #include "platform/sound/heard_delay.h"
+#include "platform/sound/silent_clock.h"
 #include "platform/sound/sound.h"
 #include "platform/sound/vorbis_decode.h"
 
@@ -61,6 +62,14 @@ HeardClock heardClock;
 std::int64_t streamFrames = 0;         // frames mixSounds has handed out since then
 // Asked by each decode worker before it decodes; false makes the decode fail.
 std::atomic<DecodeGate> decodeGate{nullptr};
+// The outputs' feed. While no output is taken, every output's buffer gets silence and
+// the silent clock moves the sounds on; the headless device and the tests mix as the
+// output taken from the start.
+bool outputTaken = true;
+SilentClock silentClock;
+// Set when the sound closes: every buffer asked for after it is silence and touches no
+// sound, so that a thread of an output that hung cannot reach what exit() frees.
+std::atomic<bool> feedsClosed{false};
 
 // The sound of a handle, nullptr for none, also for one whose decode failed. Call with
 // the lock held.
@@ -78,6 +87,7 @@ int gainOf(int volume) {
 // output's own reports where it gives them; else the last mixed buffer drains at the
 // device's rate from the moment it was mixed.
 double unheardFramesAt(std::int64_t nowNanos) {
+    if (!outputTaken) return 0;  // the silent clock: what it mixed is where the song is
     const double handedOut = static_cast<double>(streamFrames);
     if (outputReports) return handedOut - heardClockRead(heardClock, nowNanos, handedOut);
     if (!deviceBuffered) return 0;
@@ -154,10 +164,11 @@ double volumeAmplitude(int volume) {
     return std::pow(10.0, floored / 20.0);
 }
 
-void mixSounds(std::int16_t* out, int frames) { mixSoundsAt(out, frames, monotonicNanos()); }
+namespace {
 
-void mixSoundsAt(std::int16_t* out, int frames, std::int64_t nowNanos) {
-    std::lock_guard<std::recursive_mutex> hold(mixerLock);
+// Sums `frames` frames of every playing sound into `out` and moves them on. Call with
+// the lock held.
+void mixInto(std::int16_t* out, int frames) {
     for (int done = 0; done < frames; done += MixChunkFrames) {
         int count = std::min(MixChunkFrames, frames - done);
         std::int32_t sum[MixChunkFrames] = {};
@@ -168,12 +179,63 @@ void mixSoundsAt(std::int16_t* out, int frames, std::int64_t nowNanos) {
             out[done + i] = static_cast<std::int16_t>(std::clamp(sum[i], -32768, 32767));
         }
     }
-    if (frames > 0) streamFrames += frames;
-    if (deviceBuffered && !outputReports && frames > 0) {
-        deviceQueuedFrames = frames;
-        deviceQueuedAt = nowNanos;
+}
+
+}  // namespace
+
+void mixSounds(std::int16_t* out, int frames) { mixSoundsAt(out, frames, monotonicNanos()); }
+
+void mixSoundsAt(std::int16_t* out, int frames, std::int64_t nowNanos) {
+    if (frames <= 0) return;
+    if (!feedsClosed.load()) {
+        std::lock_guard<std::recursive_mutex> hold(mixerLock);
+        if (!feedsClosed.load() && outputTaken) {
+            mixInto(out, frames);
+            streamFrames += frames;
+            if (deviceBuffered && !outputReports) {
+                deviceQueuedFrames = frames;
+                deviceQueuedAt = nowNanos;
+            }
+            return;
+        }
+    }
+    std::fill(out, out + frames, std::int16_t{0});  // an output on trial, or the sound closed
+}
+
+void mixerDropOutput(std::int64_t nowNanos) {
+    std::lock_guard<std::recursive_mutex> hold(mixerLock);
+    outputTaken = false;
+    silentClockStart(silentClock, nowNanos);
+}
+
+void mixerTakeOutput() {
+    std::lock_guard<std::recursive_mutex> hold(mixerLock);
+    outputTaken = true;
+    silentClockStop(silentClock);
+    // A stream of its own from here; how its device plays (its rate, the silence it
+    // played before its first buffer) was set when it opened.
+    deviceQueuedFrames = 0;
+    deviceQueuedAt = 0;
+    outputReports = false;
+    heardClockReset(heardClock);
+    streamFrames = 0;
+}
+
+void mixerRunSilentClock(std::int64_t nowNanos) {
+    std::lock_guard<std::recursive_mutex> hold(mixerLock);
+    if (outputTaken || feedsClosed.load()) return;
+    std::int16_t discarded[MixChunkFrames];
+    for (std::int64_t owed = silentClockTake(silentClock, nowNanos); owed > 0; owed -= MixChunkFrames) {
+        mixInto(discarded, static_cast<int>(std::min<std::int64_t>(owed, MixChunkFrames)));
     }
 }
+
+void mixerCloseFeeds() {
+    std::lock_guard<std::recursive_mutex> hold(mixerLock);  // a mix under way ends first
+    feedsClosed = true;
+}
+
+void mixerOpenFeeds() { feedsClosed = false; }
 
 void mixerSetDeviceBuffering(bool buffered, int rate) {
     std::lock_guard<std::recursive_mutex> hold(mixerLock);
@@ -189,6 +251,7 @@ void mixerCountDeviceSilence(int frames) {
 
 void mixerReportTiming(std::int64_t atNanos, double unheardFrames, double rateHz) {
     std::lock_guard<std::recursive_mutex> hold(mixerLock);
+    if (!outputTaken || feedsClosed.load()) return;  // an output on trial mixed nothing of ours
     deviceBuffered = true;
     outputReports = true;
     heardClockReport(heardClock, atNanos, static_cast<double>(streamFrames) - unheardFrames, rateHz);
@@ -200,6 +263,8 @@ void mixerReset() {
         std::lock_guard<std::recursive_mutex> hold(mixerLock);
         released.swap(mixerSounds);
         forgetDeviceTiming();
+        outputTaken = true;
+        silentClockStop(silentClock);
     }
     // Outside the lock: a worker still decoding is waited for here.
     for (MixerSound& sound : released) {
