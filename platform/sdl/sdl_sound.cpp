@@ -5,6 +5,7 @@
 // silent clock. This file lists the outputs and holds SDL's.
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/sdl/sdl_io.h"
@@ -36,6 +37,15 @@ OutputWatch sdlWatch;                          // whether SDL's device asks for 
 // Steady clock when the SDL device was opened, ns; 0 once its first buffer was asked
 // for. Written by the keeper before the unpause, taken by the callback.
 std::atomic<std::int64_t> openedAt{0};
+// Why SDL's audio refused, in SDL's words: SDL keeps its error per thread, and the
+// message under "Can't initialise audio" is shown on the game thread. Written by the
+// keeper, read once it has ended.
+char refusal[256] = "";
+
+OutputOpen refused() {
+    std::snprintf(refusal, sizeof refusal, "%s", SDL_GetError());
+    return OutputOpen::Refused;
+}
 
 void fillBuffer(void* /*unused*/, Uint8* stream, int bytes) {
     const int frames = bytes / static_cast<int>(sizeof(std::int16_t));
@@ -95,10 +105,10 @@ OutputOpen openSdl() {
         // out: the native outputs were tried first, and SDL's PulseAudio driver crashes
         // on a server that has no sink. Started once: its device list then follows the
         // devices as they come and go.
-        if (SDL_AudioInit(sdlDriverNamed() ? nullptr : "alsa") != 0) return OutputOpen::Refused;
+        if (SDL_AudioInit(sdlDriverNamed() ? nullptr : "alsa") != 0) return refused();
         sdlAudioStarted = true;
     }
-    if (!openDevice()) return OutputOpen::Refused;
+    if (!openDevice()) return refused();
     const OutputOpen result = outputWatchAwaitDriven(sdlWatch, sdlLost);
     if (result != OutputOpen::Playing) closeSdl();
     return result;
@@ -141,8 +151,12 @@ void stopAtExit() { keeperStop(); }
 bool initSound() {
     if (soundOn) return true;
     if (!exitHookSet) exitHookSet = std::atexit(stopAtExit) == 0;
+    refusal[0] = '\0';
     const bool started = sdlDriverNamed() ? keeperStart(namedSdl, 1) : keeperStart(nativeAndSdl, 3);
-    if (!started) return false;
+    if (!started) {
+        if (refusal[0] != '\0') SDL_SetError("%s", refusal);
+        return false;
+    }
     soundOn = true;
     return true;
 }
