@@ -168,6 +168,7 @@ bool keeperStop() {
     while (!keeperEnded && monotonicNanos() < deadline) pause();
     if (keeperEnded) {
         keeper.join();
+        abandonOutputOpens(false);  // no open of its own is under way any more
     } else {
         // Caught in a library call (a device that never answers): the process goes on
         // without it, and the closed feeds keep its outputs off the sounds.
