@@ -139,6 +139,10 @@ const SoundOutput namedSdl[] = {
     {"SDL's audio", openSdl, closeSdl, sdlLost, false, false},
 };
 
+// SDL keeps an error and other data for each thread that calls it, and frees them only
+// for its own threads: the keeper's go as it ends.
+void freeKeeperThreadData() { SDL_TLSCleanup(); }
+
 // A library may end the process with exit() (Xlib does when the X server goes away).
 // The mixer's sounds are freed by the static destructors that exit() runs, while an
 // output's thread would still be mixing them; stopping the keeper closes the output and
@@ -152,7 +156,8 @@ bool initSound() {
     if (soundOn) return true;
     if (!exitHookSet) exitHookSet = std::atexit(stopAtExit) == 0;
     refusal[0] = '\0';
-    const bool started = sdlDriverNamed() ? keeperStart(namedSdl, 1) : keeperStart(nativeAndSdl, 3);
+    const bool started = sdlDriverNamed() ? keeperStart(namedSdl, 1, freeKeeperThreadData)
+                                          : keeperStart(nativeAndSdl, 3, freeKeeperThreadData);
     if (!started) {
         if (refusal[0] != '\0') SDL_SetError("%s", refusal);
         return false;

@@ -22,6 +22,7 @@ constexpr auto PollPeriod = std::chrono::milliseconds(5);  // between two looks 
 
 const SoundOutput* keptOutputs = nullptr;  // the outputs in the order they are tried
 int keptCount = 0;
+void (*keeperAtEnd)() = nullptr;           // run on the keeper's thread as it ends
 std::thread keeper;                       // the keeper's thread, while it runs
 std::atomic<bool> stopAsked{false};       // closeSound: the keeper is to end
 std::atomic<bool> keeperEnded{true};      // the keeper's thread has ended (or never ran)
@@ -105,16 +106,18 @@ void keeperMain() {
     if (openOutput >= 0) keptOutputs[openOutput].close();
     openOutput = -1;
     playing = -1;
+    if (keeperAtEnd != nullptr) keeperAtEnd();
     keeperEnded = true;
 }
 
 }  // namespace
 
-bool keeperStart(const SoundOutput* outputs, int count) {
+bool keeperStart(const SoundOutput* outputs, int count, void (*atEnd)()) {
     if (!keeperEnded) return keeper.joinable();  // running; or one left behind still is
     if (keeper.joinable()) keeper.join();
     keptOutputs = outputs;
     keptCount = count;
+    keeperAtEnd = atEnd;
     stopAsked = false;
     retryAsked = false;
     playing = -1;

@@ -27,8 +27,9 @@ struct SoundOutput {
 // Starts the keeper on `outputs` (kept, not copied) and waits until one plays, at most
 // about 2 s: true when one plays or one is still being tried (the song goes on silent
 // meanwhile), false when every output refused at once (no server, no device) or no
-// thread can be had. Called by initSound.
-bool keeperStart(const SoundOutput* outputs, int count);
+// thread can be had. `atEnd` (if given) runs on the keeper's thread as it ends: what a
+// library kept for that thread is freed there. Called by initSound.
+bool keeperStart(const SoundOutput* outputs, int count, void (*atEnd)() = nullptr);
 // The game thread's look, which never blocks: runs the silent clock and, when the
 // output that plays is lost, drops it for the keeper to replace. Called at each event
 // drain.
