@@ -315,12 +315,13 @@ TEST_F(PipewireOutput, SinkRemovedWithNoOtherTheStreamIsLostAndANewOnePlaysOnThe
     EXPECT_TRUE(awaitMixed(mixedFrames.load() + Rate, 10.0)) << "the song did not go on on the new sink";
 }
 
-// The stream's own node destroyed (pw-cli destroy): its stream is in error, and lost.
+// The stream's own node destroyed (pw-cli destroy): its stream is in error, and lost at
+// once, by its state, before its cycles could be missed for long (300 ms at least).
 TEST_F(PipewireOutput, TheStreamsNodeDestroyedIsLost) {
     ASSERT_EQ(pipewireOutputOpen(), OutputOpen::Playing);
     ASSERT_TRUE(awaitMixed(Rate / 2, 10.0));
     ASSERT_TRUE(test::destroySink("plinkaroo"));
-    EXPECT_LT(secondsUntilLost(3.0), 1.0);
+    EXPECT_LT(secondsUntilLost(3.0), 0.25);
     pipewireOutputClose();
     ASSERT_EQ(pipewireOutputOpen(), OutputOpen::Playing) << "a new stream on the same server";
 }
