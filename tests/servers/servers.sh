@@ -216,9 +216,9 @@ servers_sound_recorded() {
 #   servers_kill_session_manager       WirePlumber killed (SIGKILL); its links go with it
 #   servers_destroy_node NAME          PipeWire: the node of that name destroyed
 #   servers_hold / servers_release     every server stopped where it stands (SIGSTOP) / let go
-#   servers_start_silent pipewire|pulseaudio
-#                                      that server's socket accepts and never answers
-#                                      (SILENT_SOCKET names the tool); no server of the other kind
+#   servers_start_silent KIND...       the socket of each server KIND (pipewire,
+#                                      pulseaudio) accepts and never answers
+#                                      (SILENT_SOCKET names the tool); no other server
 
 servers_start_pipewire_alone() {
   need_server_tools pipewire pipewire-pulse pactl dbus-daemon
@@ -277,15 +277,17 @@ servers_release() {
 }
 
 servers_start_silent() {
-  local kind=$1 socket
+  local kind socket
   [ -x "${SILENT_SOCKET:-}" ] || servers_fail "no silent_socket tool (SILENT_SOCKET)"
   servers_prepare
   SERVERS_KIND=silent
-  case $kind in
-    pipewire) socket=$SERVERS_DIR/pipewire-0 ;;
-    pulseaudio) socket=$SERVERS_DIR/pulse/native ;;
-    *) servers_fail "no silent server of kind $kind" ;;
-  esac
-  servers_spawn silent_socket "$SILENT_SOCKET" "$socket"
-  servers_wait 5 test -S "$socket" || servers_fail "the silent socket did not come: $(cat "$SERVERS_DIR/silent_socket.log")"
+  for kind in "$@"; do
+    case $kind in
+      pipewire) socket=$SERVERS_DIR/pipewire-0 ;;
+      pulseaudio) socket=$SERVERS_DIR/pulse/native ;;
+      *) servers_fail "no silent server of kind $kind" ;;
+    esac
+    servers_spawn "silent_$kind" "$SILENT_SOCKET" "$socket"
+    servers_wait 5 test -S "$socket" || servers_fail "the silent socket did not come: $(cat "$SERVERS_DIR/silent_$kind.log")"
+  done
 }

@@ -7,7 +7,8 @@
 # heard on the sink again.
 #   test_game_sound_faults.sh TOOLS_DIR GAME PLAYER ASSET_DIR OUT CASE
 #   CASE, at start-up: pipewire_no_session_manager (the session manager starts once
-#         the game plays), pipewire_silent_socket, pulseaudio_silent_socket;
+#         the game plays), pipewire_silent_socket, pulseaudio_silent_socket,
+#         both_silent_sockets;
 #   mid-game: pipewire_node_destroyed (the game's own stream node), pipewire_session_manager_restarted,
 #         pipewire_hung, pulseaudio_hung (the server stopped where it stands).
 set -u
@@ -36,6 +37,7 @@ case $CASE in
   pulseaudio_hung) servers_start_pulseaudio ;;
   pipewire_silent_socket) servers_start_silent pipewire ;;
   pulseaudio_silent_socket) servers_start_silent pulseaudio ;;
+  both_silent_sockets) servers_start_silent pipewire pulseaudio ;;
   *) fail "no case $CASE" ;;
 esac
 # A game that hangs must not hold the test: it gets two seconds after SIGTERM, then
