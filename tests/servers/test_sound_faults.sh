@@ -65,11 +65,14 @@ last=$(tail -n 1 "$OUT/probe.log" | cut -d' ' -f1)
 [ "$last" -gt $((fault_at + 1000000000)) ] || servers_fail "the probe stopped asking for the position at the fault ($CASE)"
 grep -q "the track ended" "$OUT/probe.out" || servers_fail "the song did not go on to its end ($CASE)"
 case $CASE in
-  *_killed | *_session_manager_restarted)
-    # Nothing to play on (the server gone; or WirePlumber 0.4.13, started again, stops
-    # the stream that outlived the one before it and links no new one): over the last
-    # 3 s of the track the silent clock runs at 44,100 frames a second of the steady
-    # clock, to 0.5%.
+  *_session_manager_restarted)
+    # WirePlumber 0.4.13, started again, stops the stream that outlived the one before
+    # it some seconds later, and links no new one: the song went on to its end above,
+    # partly silent, the loss coming at no set time.
+    ;;
+  *_killed)
+    # Nothing to play on, the server gone: over the last 3 s of the track the silent
+    # clock runs at 44,100 frames a second of the steady clock, to 0.5%.
     awk -v from=$((last - 3000000000)) '$1 >= from { if (!t0) { t0 = $1; p0 = $2 } t1 = $1; p1 = $2 }
       END { rate = (p1 - p0) / ((t1 - t0) / 1e9); printf "the last %.1f s at %.1f frames a second\n", (t1 - t0) / 1e9, rate
             exit !(t1 - t0 > 2.9e9 && rate > 44100 * 0.995 && rate < 44100 * 1.005) }' "$OUT/probe.log" ||
