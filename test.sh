@@ -85,7 +85,7 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=O
 cmake --build build -j "$jobs"
 
 phase "tests (release): platform, unit, scenario, assets, rules, package"
-run_tests tests build -j "$jobs" -LE '^(soak|e2e|servers)$'
+run_tests tests build -j "$jobs" -LE '^(soak|e2e|servers|desktops)$'
 
 # One at a time: each starts a whole sound server and measures its timing.
 phase "real sound servers (release: PipeWire, PulseAudio)"
@@ -93,6 +93,10 @@ run_tests servers build -L '^servers$'
 
 phase "end to end (release, Xvfb)"
 run_tests e2e build -L '^e2e$'
+
+# Each starts a compositor of its own in namespaces of its own: they run side by side.
+phase "other desktops (release, headless sway: XWayland and Wayland)"
+run_tests desktops build -j "$jobs" -L '^desktops$'
 
 # The sanitizer build embeds the assets the first build generated.
 phase "build (AddressSanitizer and UBSan)"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the benchmarks and writes README.md's table of figures, between the lines
+# Runs the benchmarks and writes CONTRIBUTING.md's table of figures, between the lines
 # "<!-- figures -->" and "<!-- /figures -->" (a Figures section with them is added at
 # the end when they are missing). Each row says the machine it was measured on.
 #
@@ -160,9 +160,9 @@ if [ "$print_only" -eq 1 ]; then
   exit 0
 fi
 
-readme=$top/README.md
-if ! grep -q '^<!-- figures -->$' "$readme" || ! grep -q '^<!-- /figures -->$' "$readme"; then
-  printf '\n## Figures\n\nMeasured by `scripts/figures.sh`, which runs the benchmarks in `bench/` and\nrewrites this table.\n\n<!-- figures -->\n<!-- /figures -->\n' >>"$readme"
+doc=$top/CONTRIBUTING.md
+if ! grep -q '^<!-- figures -->$' "$doc" || ! grep -q '^<!-- /figures -->$' "$doc"; then
+  printf '\n## Figures\n\nMeasured by `scripts/figures.sh`, which runs the benchmarks in `bench/` and\nrewrites this table.\n\n<!-- figures -->\n<!-- /figures -->\n' >>"$doc"
 fi
 tmp=$(mktemp)
 rows=$(mktemp)
@@ -171,6 +171,6 @@ awk -v rows="$rows" '
   $0 == "<!-- figures -->" { print; while ((getline line < rows) > 0) print line; skipping = 1; next }
   $0 == "<!-- /figures -->" { skipping = 0 }
   !skipping { print }
-' "$readme" >"$tmp" && cat "$tmp" >"$readme"
+' "$doc" >"$tmp" && cat "$tmp" >"$doc"
 rm -f "$tmp" "$rows"
-echo "figures written to README.md"
+echo "figures written to CONTRIBUTING.md"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # README.md names the packages of each set as scripts/install-deps.sh installs them:
-# the play set whole, the test and fuzz sets by what they add to it.
+# the play set whole, the test and fuzz sets by what they add to it; and, for other
+# distributions, the libraries as pkg-config names them, as run.sh looks for them.
 # check_readme_deps.sh SOURCE_DIR
 set -u
 SOURCE=$1
@@ -22,3 +23,13 @@ for set in play test fuzz; do
   fi
   echo "readme: the '$set' set as install-deps.sh has it ($(printf '%s\n' "$got" | wc -l) packages)"
 done
+
+modules=$(sed -n '/<!-- modules -->/,/<!-- \/modules -->/p' "$SOURCE/README.md" | grep -o '`[^`]*`' | tr -d '`' | sort)
+[ -n "$modules" ] || fail "README.md has no list of libraries between <!-- modules --> and <!-- /modules -->"
+sed -n '/^## Other distributions$/,/^## /p' "$SOURCE/README.md" | grep -q '<!-- modules -->' \
+  || fail "README's list of libraries is not in its \"Other distributions\" section, where run.sh points"
+want=$("$SOURCE/scripts/install-deps.sh" --modules | sort) || fail "install-deps.sh --modules failed"
+[ "$modules" = "$want" ] || fail "README.md's libraries differ from install-deps.sh --modules:
+  README:          $(echo $modules)
+  install-deps.sh: $(echo $want)"
+echo "readme: the libraries for other distributions as run.sh looks for them ($(echo "$modules" | wc -l))"
