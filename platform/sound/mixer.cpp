@@ -251,7 +251,7 @@ void mixerCountDeviceSilence(int frames) {
 
 void mixerReportTiming(std::int64_t atNanos, double unheardFrames, double rateHz) {
     std::lock_guard<std::recursive_mutex> hold(mixerLock);
-    if (!outputTaken || feedsClosed.load()) return;  // an output on trial mixed nothing of ours
+    if (feedsClosed.load()) return;
     deviceBuffered = true;
     outputReports = true;
     heardClockReport(heardClock, atNanos, static_cast<double>(streamFrames) - unheardFrames, rateHz);

@@ -40,7 +40,6 @@ void outputWatchClose(OutputWatch& watch) {
 }
 
 void outputWatchCycle(OutputWatch& watch, std::int64_t nowNanos, int frames, int rateHz) {
-    if (watch.openedNanos.load() == 0) return;
     if (watch.firstCycleNanos.load() == 0) watch.firstCycleNanos = nowNanos;
     if (frames > 0 && rateHz > 0) watch.cycleNanos = std::int64_t{frames} * 1'000'000'000 / rateHz;
     watch.lastCycleNanos = nowNanos;

@@ -38,7 +38,7 @@ enum class OutputDrive {
 // The output opens now, to be driven within `driveWithinNanos`: every cycle noted
 // before is forgotten. Called by the outputs.
 void outputWatchOpen(OutputWatch& watch, std::int64_t nowNanos, std::int64_t driveWithinNanos = DriveWithinNanos);
-// The output closed: its verdict is Waiting until it opens again.
+// The output closed: its verdict is Waiting until it opens again, whatever cycles come.
 void outputWatchClose(OutputWatch& watch);
 // A cycle: the output was asked for `frames` frames at `rateHz`. Called on the output's
 // own thread.

@@ -98,6 +98,33 @@ TEST_F(MixerFeed, ATrialsTimingIsNotTakenForTheOutputs) {
     EXPECT_EQ(soundPositionAt(song, T0 + Second + Second / 100), Rate + Rate / 100);
 }
 
+// An output that reported its server's timing, then was lost: the silent clock's
+// positions are where the song is, not where the lost output's stale timing put it.
+TEST_F(MixerFeed, ALostOutputsTimingIsForgottenByTheSilentClock) {
+    mixAt(Rate, T0);  // a second queued in a large buffer, none of it heard yet
+    mixerReportTiming(T0, Rate, Rate);
+    ASSERT_EQ(soundPositionAt(song, T0), 0);
+    mixerDropOutput(T0 + Second / 10);
+    mixerRunSilentClock(T0 + Second / 10 + Second);
+    EXPECT_EQ(soundPositionAt(song, T0 + Second / 10 + Second), 2 * Rate)
+        << "the frames mixed for the lost output, and a second of the silent clock";
+}
+
+// A reporting output lost, then one that gives no reports taken (SDL's after a
+// server's): its position follows its own buffers, not the lost one's reports.
+TEST_F(MixerFeed, AnOutputTakenAfterAReportingOneIsTimedByItsOwnBuffers) {
+    mixerSetDeviceBuffering(true, Rate);
+    mixAt(512, T0);
+    mixerReportTiming(T0, 512, Rate);
+    mixerDropOutput(T0 + Second);
+    mixerRunSilentClock(T0 + Second);
+    const int dropped = soundPositionAt(song, T0 + Second);
+    mixerSetDeviceBuffering(true, Rate);  // the new output opens
+    mixerTakeOutput();
+    for (int buffer = 0; buffer < 20; ++buffer) mixAt(512, T0 + Second + buffer * 512 * Second / Rate);
+    EXPECT_NEAR(soundPositionAt(song, T0 + Second + 20 * 512 * Second / Rate), dropped + 20 * 512, 1);
+}
+
 TEST_F(MixerFeed, ClosedFeedsGiveSilenceAndMoveNothing) {
     mixerCloseFeeds();
     EXPECT_TRUE(allSilent(mixAt(512, T0)));
