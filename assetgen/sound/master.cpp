@@ -29,7 +29,7 @@ namespace {
 constexpr double lowCutHz = 57.0;        // centre of the 40-80 Hz cut
 constexpr double lowCutQ = 0.7;
 constexpr double lowCutDb = -2.5;
-constexpr double warmthHz = 150.0;        // the bass's harmonics and the kick's body
+constexpr double warmthHz = 140.0;        // the bass's harmonics and the kick's body
 constexpr double warmthQ = 1.4;
 constexpr double warmthDb = 2.5;
 constexpr double biteHz = 1700.0;         // the pad's and the lead's bite, which the

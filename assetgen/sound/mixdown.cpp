@@ -4,7 +4,7 @@
 // intro opens low and builds, the breaks sit well under the hooks, the builds and
 // verses a little lower than the hooks and the final hooks' drums and bass higher
 // (their pad and arpeggio are fuller already, and the lead rises over them), the
-// first two milliseconds fade in and the
+// ending a step under them, the first two milliseconds fade in and the
 // last second and a half fade out, a limiter holds down the strongest kick-and-bass
 // peaks and the lead's strikes are rounded off.
 #include "assetgen/sound/mixdown.h"
@@ -44,6 +44,8 @@ constexpr double verseLevelDb = -2.0;      // the verses' backing, a step under 
 constexpr double finaleLevelDb = 4.0;      // the final hooks' drums and bass against the verses, so the song builds
 constexpr double finaleHarmonyDb = -3.0;   // the final hooks' pad and arpeggio, which are fuller already
 constexpr double harmonyLevelDb = 2.3;     // the pad and arpeggio against the kit: loudness from density, not peaks
+constexpr double outroLevelDb = -2.0;      // the ending after the final hooks, a step down as the song closes
+constexpr int outroFirstBar = 44;
 constexpr double introDipDb = -4.0;        // the first bar under the bars of the intro after it,
 constexpr int introBars = 4;               // which rise back to their level one bar at a time
 constexpr double sectionGlideSeconds = 0.1;
@@ -101,8 +103,10 @@ std::vector<float> sectionLevels(double finaleDb) {
     const float finaleGain = static_cast<float>(std::pow(10.0, finaleDb / 20.0));
     const float buildGain = static_cast<float>(std::pow(10.0, buildLevelDb / 20.0));
     const float verseGain = static_cast<float>(std::pow(10.0, verseLevelDb / 20.0));
+    const float outroGain = static_cast<float>(std::pow(10.0, outroLevelDb / 20.0));
     auto targetOf = [&](int bar) {
         const ScoreBar& score = scoreBars()[bar];
+        if (bar >= outroFirstBar) return outroGain;
         const bool light = score.drums == DrumStyle::Half || score.drums == DrumStyle::Light;
         if (light && score.melody[0] == '\0') return breakGain;
         if (score.drums == DrumStyle::Build) return buildGain;
