@@ -205,6 +205,11 @@ MasterFigures masterSong(SongRender& song) {
     limitingFigures(limit, figures.limitedShare, figures.deepestLimiting);
     limitingFigures(give, figures.melodyGivenShare, figures.deepestMelodyGive);
     limitingFigures(bus, figures.busLimitedShare, figures.deepestBusLimiting);
+    // What the alternate mix hears of the limiting: both gains on the backing at once.
+    std::vector<float> onBacking(n);
+    for (std::size_t i = 0; i < n; ++i) onBacking[i] = limit[i] * bus[i];
+    double deepestOnBacking = 0.0;
+    limitingFigures(onBacking, figures.backingLimitedShare, deepestOnBacking);
     song.shared = std::move(backing);
     song.melody = std::move(melody);
     return figures;
