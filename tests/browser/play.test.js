@@ -8,7 +8,7 @@ const test = require('node:test');
 const assert = require('node:assert');
 const fs = require('fs');
 const path = require('path');
-const { launch, serveFolder, openPage, siteFolder, canvasPixels } = require('./lib/browser.js');
+const { browserSession, openPage, siteFolder, canvasPixels } = require('./lib/browser.js');
 const { loadFont, readLine } = require('./lib/font.js');
 
 const assets = process.env.PLK_ASSET_DIR;
@@ -28,20 +28,11 @@ function chartBeats() {
   return beats;
 }
 
-let browser;
-let site;
-test.before(async () => {
-  browser = await launch();
-  site = await serveFolder(siteFolder);
-});
-test.after(async () => {
-  await browser.close();
-  await site.close();
-});
+const session = browserSession(siteFolder);
 
 // A page on the title with the destination tapped, and the font to read it with.
 async function titlePage() {
-  const opened = await openPage(browser, site.url, { tap: true });
+  const opened = await openPage(session.browser, session.url, { tap: true });
   await opened.page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun && PLK.canvas.width === 768);
   await opened.page.waitForTimeout(1500);  // the title, past its input lock
   opened.glyphs = await loadFont(opened.page, path.join(assets, 'fontSheet.png'));

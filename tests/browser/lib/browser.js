@@ -6,6 +6,7 @@
 const { execFileSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
+const test = require('node:test');
 const { chromium } = require('playwright-core');
 const { serve } = require('../../../scripts/web-serve.js');
 
@@ -46,6 +47,23 @@ function serveFolder(folder) {
   return new Promise((resolve) => {
     const server = serve(folder, 0, (url) => resolve({ url, close: () => new Promise((done) => server.close(done)) }));
   });
+}
+
+// For a test file: chromium started and `folder` served before its first test, both
+// closed after its last. The returned session's `browser` and `url` are set by then.
+function browserSession(folder) {
+  const session = { browser: null, url: null };
+  let site = null;
+  test.before(async () => {
+    session.browser = await launch();
+    site = await serveFolder(folder);
+    session.url = site.url;
+  });
+  test.after(async () => {
+    if (session.browser) await session.browser.close();
+    if (site) await site.close();
+  });
+  return session;
 }
 
 // Installed before the page's own scripts: every node connected to a context's
@@ -178,6 +196,6 @@ function presentCounterScript(keep) {
 }
 
 module.exports = {
-  top, siteFolder, probeFolder, launch, serveFolder, openPage, tapScript, canvasPixels, pixelsAtPresent,
+  top, siteFolder, probeFolder, launch, serveFolder, browserSession, openPage, tapScript, canvasPixels, pixelsAtPresent,
   presentCounterScript,
 };
