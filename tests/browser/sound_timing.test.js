@@ -6,23 +6,15 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const { launch, serveFolder, probeFolder } = require('./lib/browser.js');
-const { lagFigures } = require('./lib/lag.js');
+const { browserSession, probeFolder } = require('./lib/browser.js');
+const { lagFigures, heardAt } = require('./lib/lag.js');
 const { track, startedProbe: openProbe, gather } = require('./lib/probe.js');
+const { openOutput } = require('./lib/output_model.js');
 
 const Goal = { median: 2, spread: 5, jitter: 0.5, rate: 0.001 };  // ms, ms, ms rms, fraction
 
-let browser;
-let site;
-test.before(async () => {
-  browser = await launch();
-  site = await serveFolder(probeFolder);
-});
-test.after(async () => {
-  await browser.close();
-  await site.close();
-});
-const startedProbe = () => openProbe(browser, site.url);
+const session = browserSession(probeFolder);
+const startedProbe = () => openProbe(session.browser, session.url);
 
 test('the clock says a click is heard when the context outputs it, within the goal', async () => {
   const { page, errors } = await startedProbe();
@@ -157,3 +149,67 @@ function assertEvenClicks(onsets, when) {
   }
   assert.ok(gaps <= 1, `${gaps} pauses between clicks ${when}`);
 }
+
+// The output's runs against what it really played, render quantum by render quantum
+// (lib/output_model.js): for every context frame, the page's streamAt must say the
+// stream frame the worklet wrote there, and where it wrote none (the stream waiting, or
+// the context rendering on without it) the frame the stream waits at. A schedule is the
+// render thread's doing: `told` is currentFrame as the worklet reads it, `at` the frame
+// the quantum really starts at; `post` hands the worklet that many more stream frames.
+const renderSchedules = [
+  { name: 'a steady context', steps: [{ post: 1024 }, ...[0, 128, 256, 384, 512, 640].map((told) => ({ told }))] },
+  { name: 'the context renders on without the output for two quanta',
+    steps: [{ post: 1024 }, { told: 0 }, { told: 128 }, { told: 256 }, { told: 640 }, { told: 768 }, { told: 896 }] },
+  { name: 'a quantum told by the frame of the one before',
+    steps: [{ post: 1024 }, { told: 0 }, { told: 128 }, { told: 128, at: 256 }, { told: 384 }, { told: 512 }] },
+  { name: 'the stream runs out within a quantum and waits for the page',
+    steps: [{ post: 300 }, { told: 0 }, { told: 128 }, { told: 256 }, { told: 384 }, { post: 500 }, { told: 512 }, { told: 640 }] },
+  { name: 'the context leaps while the stream waits, then the page posts',
+    steps: [{ post: 200 }, { told: 0 }, { told: 128 }, { told: 256 }, { told: 768 }, { post: 400 }, { told: 896 }, { told: 1024 }] },
+  { name: 'a leap right after a quantum the stream ran out at its very end',
+    steps: [{ post: 256 }, { told: 0 }, { told: 128 }, { post: 512 }, { told: 640 }, { told: 768 }] },
+];
+for (const { name, steps } of renderSchedules) {
+  test(`the output's runs map each context frame to the stream frame played there: ${name}`, () => {
+    const output = openOutput();
+    let posted = 0;
+    const truth = [];   // context frame -> stream frame played there, or waited at
+    let played = 0;     // stream frames written so far
+    for (const step of steps) {
+      if (step.post) {
+        // The stream's frame k is the sample (k + 1) / 65536: every frame tells its number.
+        output.post(Array.from({ length: step.post }, (_, i) => (posted + i + 1) / 65536));
+        posted += step.post;
+        continue;
+      }
+      const at = step.at === undefined ? step.told : step.at;
+      while (truth.length < at) truth.push(played);  // rendered without the output
+      const out = output.render(step.told);
+      for (const value of out) {
+        if (value === 0) {
+          truth.push(played);
+        } else {
+          const frame = Math.round(value * 65536) - 1;
+          assert.strictEqual(frame, played, 'the worklet skipped or repeated stream frames');
+          truth.push(played++);
+        }
+      }
+    }
+    const wrong = [];
+    for (let f = 0; f < truth.length; ++f) if (output.page.streamAt(f) !== truth[f]) wrong.push(f);
+    assert.deepStrictEqual(wrong.slice(0, 5).map((f) => `context frame ${f}: streamAt ${output.page.streamAt(f)}, played ${truth[f]}`), []);
+  });
+}
+
+// The reference itself: the output timeline read through the stamps nearest to a frame,
+// so that one stamp whose device callback came 8 ms late (seen on a busy machine) does
+// not put a click 8 ms off.
+test('when a frame is heard, by stamps along the output timeline with one taken late', () => {
+  const rate = 44100;
+  const stamps = [];  // every 10 ms, heard 500 ms after the page's time origin
+  for (let k = 0; k < 40; ++k) stamps.push([k * 0.01, 500 + k * 10 + (k === 20 ? 8 : 0)]);
+  for (const frame of [0, 0.2 * rate, 0.2005 * rate, 0.31 * rate]) {
+    const heard = heardAt(stamps, frame, rate);
+    assert.ok(Math.abs(heard - (500 + (frame / rate) * 1000)) < 1e-9, `frame ${frame} heard at ${heard} ms`);
+  }
+});

@@ -74,18 +74,22 @@ function browserSession(folder) {
 function tapScript() {
   const processor = `
     class PlkTap extends AudioWorkletProcessor {
-      constructor() { super(); this.quiet = 1e9; this.onsets = []; this.sounding = 0; this.frames = 0; this.peak = 0; this.first = -1; }
+      constructor() { super(); this.quiet = 1e9; this.onsets = []; this.sounding = 0; this.frames = 0; this.peak = 0; this.first = -1; this.next = -1; }
       process(inputs, outputs) {
         const input = inputs[0] && inputs[0][0];
         const out = outputs[0][0];
+        // A quantum told by the frame of the one before (currentFrame repeats on a busy
+        // machine) is the next one all the same.
+        const start = this.next >= 0 ? Math.max(currentFrame, this.next) : currentFrame;
+        this.next = start + out.length;
         for (let i = 0; i < out.length; ++i) {
           const v = input ? input[i] : 0;
           out[i] = v;
           const a = Math.abs(v);
           if (a > this.peak) this.peak = a;
-          if (a > 0.002 && this.first < 0) this.first = currentFrame + i;
+          if (a > 0.002 && this.first < 0) this.first = start + i;
           if (a > 0.05) {
-            if (this.quiet >= 441) this.onsets.push(currentFrame + i);
+            if (this.quiet >= 441) this.onsets.push(start + i);
             this.quiet = 0;
             ++this.sounding;
           } else {
@@ -94,7 +98,7 @@ function tapScript() {
         }
         this.frames += out.length;
         if (this.frames >= 2048) {
-          this.port.postMessage({ at: currentFrame + out.length, onsets: this.onsets, sounding: this.sounding, frames: this.frames, peak: this.peak, first: this.first });
+          this.port.postMessage({ at: start + out.length, onsets: this.onsets, sounding: this.sounding, frames: this.frames, peak: this.peak, first: this.first });
           this.onsets = []; this.sounding = 0; this.frames = 0; this.peak = 0;
         }
         return true;
