@@ -9,7 +9,7 @@ const assert = require('node:assert');
 const { browserSession, probeFolder } = require('./lib/browser.js');
 const { lagFigures, heardAt } = require('./lib/lag.js');
 const { track, startedProbe: openProbe, gather } = require('./lib/probe.js');
-const { openOutput } = require('./lib/output_model.js');
+const { openOutput, loadPage } = require('./lib/output_model.js');
 
 const Goal = { median: 2, spread: 5, jitter: 0.5, rate: 0.001 };  // ms, ms, ms rms, fraction
 
@@ -213,3 +213,34 @@ test('when a frame is heard, by stamps along the output timeline with one taken 
     assert.ok(Math.abs(heard - (500 + (frame / rate) * 1000)) < 1e-9, `frame ${frame} heard at ${heard} ms`);
   }
 });
+
+// What the page reports as heard (plkWebSoundHeard) from the context's account of its
+// output: the timestamp's frame, run on with the time since it was taken only while the
+// context runs (a suspended context's output stands still), never past what the context
+// has rendered; without a timestamp yet, what it rendered less its output latency. The
+// output has played the stream from context frame 1000 on, from its frame 0.
+const heardCases = [
+  { name: 'a running context, a stamp 5 ms old', state: 'running', stamp: [1, 995], current: 1.05, heard: 1.005 },
+  { name: 'a suspended context, its last stamp 800 ms old', state: 'suspended', stamp: [1, 200], current: 1.04, heard: 1 },
+  { name: 'a running context whose rendering stalled', state: 'running', stamp: [1, 900], current: 1.03, heard: 1.03 },
+  { name: 'no timestamp yet', state: 'running', stamp: [0, 0], current: 1.1, latency: 0.04, heard: 1.06 },
+];
+for (const { name, state, stamp, current, latency = 0.03, heard } of heardCases) {
+  test(`the frame the page reports heard: ${name}`, () => {
+    const rate = 44100;
+    const scope = loadPage();
+    scope.performance = { now: () => 1000 };
+    scope.HEAPF64 = new Float64Array(2);
+    Object.assign(scope.PLK, {
+      output: {},
+      runs: [{ frame: 1000, played: 0, frames: Infinity }],
+      audio: {
+        state, sampleRate: rate, currentTime: current, outputLatency: latency,
+        getOutputTimestamp: () => ({ contextTime: stamp[0], performanceTime: stamp[1] }),
+      },
+    });
+    const frame = scope.library.plkWebSoundHeard(8);
+    assert.ok(Math.abs(frame - (heard * rate - 1000)) < 1e-6, `reported stream frame ${frame}, heard ${heard * rate - 1000}`);
+    assert.strictEqual(scope.HEAPF64[1], 1000, 'the report is not for the time it was taken');
+  });
+}

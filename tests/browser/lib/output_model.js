@@ -11,13 +11,16 @@ const vm = require('vm');
 const web = path.resolve(__dirname, '../../../platform/web');
 const Quantum = 128;  // frames of a render quantum
 
-// The page's PLK object, out of the emscripten library web_page.js defines.
+// The page's side as the emscripten library web_page.js defines it: the scope it runs in
+// (whose globals, such as performance and HEAPF64, a test may set), with scope.PLK the
+// page's PLK object and scope.library every operation of the library.
 function loadPage() {
   const scope = { LibraryManager: { library: {} }, mergeInto: (library, entries) => Object.assign(library, entries) };
   vm.createContext(scope);
   vm.runInContext(fs.readFileSync(path.join(web, 'web_page.js'), 'utf8'), scope);
-  scope.PLK = scope.LibraryManager.library.$PLK;
-  return scope.PLK;
+  scope.library = scope.LibraryManager.library;
+  scope.PLK = scope.library.$PLK;
+  return scope;
 }
 
 // An output as the page makes it: { post(samples), render(currentFrame), page } where
@@ -25,7 +28,7 @@ function loadPage() {
 // global currentFrame at the value given and returns its output, and page is the PLK
 // object that takes the worklet's messages, in order, as the page does.
 function openOutput() {
-  const page = loadPage();
+  const page = loadPage().PLK;
   let Processor = null;
   const scope = {
     currentFrame: 0,
