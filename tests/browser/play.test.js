@@ -31,8 +31,8 @@ function chartBeats() {
 const session = browserSession(siteFolder);
 
 // A page on the title with the destination tapped, and the font to read it with.
-async function titlePage() {
-  const opened = await openPage(session.browser, session.url, { tap: true });
+async function titlePage(query = '') {
+  const opened = await openPage(session.browser, session.url + query, { tap: true });
   await opened.page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun && PLK.canvas.width === 768);
   await opened.page.waitForTimeout(1500);  // the title, past its input lock
   opened.glyphs = await loadFont(opened.page, path.join(assets, 'fontSheet.png'));
@@ -127,6 +127,29 @@ test('a player pressing on every beat ends the song with "BEST COMBO:158" and "S
   const shown = title.top.split('?')[0];
   assert.ok(shown.length >= 8 && Prompt.startsWith(shown), `the title's prompt is not on the top line: "${title.top}"`);
   assert.strictEqual(title.bottom, '');
+  assert.deepStrictEqual(errors, []);
+  await page.close();
+});
+
+// ?audio-delay=MS holds the game's clock that long behind the heard song, as
+// --audio-delay does on the desktop: a player who presses that long after each beat is
+// heard presses on the beat. On the heard beat itself, or twice the delay after it (the
+// delay taken the wrong way), every press would miss: 200 ms is a whole step.
+test('?audio-delay=200: presses 200 ms after each beat is heard hit the first seven beats in a row', { skip: !assets }, async () => {
+  const delay = 200;
+  const { page, errors, glyphs } = await titlePage(`?audio-delay=${delay}`);
+  const beats = chartBeats().slice(0, 7);  // steps 136 to 142
+  const songStart = await startTheSong(page);
+  for (let n = 0; n < beats.length; ++n) {
+    const at = beats[n] * StepFrames;
+    await sleep((await heardEpochMs(page, songStart, at)) + delay - epochNow() - 100);
+    await sleep((await heardEpochMs(page, songStart, at)) + delay - epochNow() - PressLeadMs);
+    await press(page, n);
+  }
+  // Halfway into the last beat's step the combo caption counts every one of them.
+  await sleep((await heardEpochMs(page, songStart, (beats[beats.length - 1] + 0.5) * StepFrames)) + delay - epochNow());
+  const { top } = await lines(page, glyphs);
+  assert.ok(top.includes(`${beats.length}*COMBO`), `the top line reads "${top}"`);
   assert.deepStrictEqual(errors, []);
   await page.close();
 });
