@@ -75,24 +75,52 @@ async function assertWholeThrough(page, interrupt) {
   assert.ok(worst <= 5, `a click heard ${worst.toFixed(2)} ms away from the clock's word (lags ${f.lags.map((l) => l.toFixed(1))})`);
 }
 
-test('a suspended context: the clock holds, and the track goes on from where it was', async () => {
-  const { page, errors } = await startedProbe();
-  await assertWholeThrough(page, async () => {
-    const playing = await clockAndTap(page);
-    await page.evaluate(() => PLK.audio.suspend());
-    await page.waitForTimeout(300);
-    const held = await clockAndTap(page);
-    await page.waitForTimeout(1200);
-    const later = await clockAndTap(page);
-    assert.ok(Math.abs(later.position - held.position) <= HoldFrames,
-      `the clock ran on while suspended: ${held.position} -> ${later.position}`);
-    assert.strictEqual(later.sounding, held.sounding, 'sound reached the destination while suspended');
-    assertClockAtOutput(later, playing, 'suspended,');
-    await page.evaluate(() => PLK.audio.resume());
+// A page made hidden, as a browser makes a background tab: the page's own handler
+// suspends the context, and resumes it when the page shows again.
+const setHidden = (page, hidden) => page.evaluate((hidden) => {
+  Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+  Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
+  document.dispatchEvent(new Event('visibilitychange'));
+}, hidden);
+
+// The two ways the context stops while the track plays: suspended by a script, or by the
+// page being hidden.
+const contextStops = [
+  {
+    name: 'a suspended context: the clock holds, and the track goes on from where it was',
+    while: 'suspended',
+    stop: (page) => page.evaluate(() => PLK.audio.suspend()),
+    resume: (page) => page.evaluate(() => PLK.audio.resume()),
+  },
+  {
+    name: 'a hidden page: the context is suspended, the track waits and the clock holds until it shows again',
+    while: 'hidden',
+    stop: (page) => setHidden(page, true),
+    resume: (page) => setHidden(page, false),
+  },
+];
+for (const stop of contextStops) {
+  test(stop.name, async () => {
+    const { page, errors } = await startedProbe();
+    await assertWholeThrough(page, async () => {
+      const playing = await clockAndTap(page);
+      await stop.stop(page);
+      await page.waitForFunction(() => PLK.audio.state === 'suspended');
+      await page.waitForTimeout(200);
+      const held = await clockAndTap(page);
+      await page.waitForTimeout(1200);
+      const later = await clockAndTap(page);
+      assert.ok(Math.abs(later.position - held.position) <= HoldFrames,
+        `the clock ran on while ${stop.while}: ${held.position} -> ${later.position}`);
+      assert.strictEqual(later.sounding, held.sounding, `sound reached the destination while ${stop.while}`);
+      assertClockAtOutput(later, playing, `${stop.while},`);
+      await stop.resume(page);
+      await page.waitForFunction(() => PLK.audio.state === 'running');
+    });
+    assert.deepStrictEqual(errors, []);
+    await page.close();
   });
-  assert.deepStrictEqual(errors, []);
-  await page.close();
-});
+}
 
 test('a page that stops drawing (its thread held 1.5 s): the track waits, the clock holds, nothing is lost', async () => {
   const { page, errors } = await startedProbe();
@@ -106,32 +134,6 @@ test('a page that stops drawing (its thread held 1.5 s): the track waits, the cl
     });
     // The output's queue (70 ms) played out, and the clock may run on to its stall limit.
     assert.ok(after - before < 0.25 * track.rate, `the clock ran on while the page stood still: ${before} -> ${after}`);
-  });
-  assert.deepStrictEqual(errors, []);
-  await page.close();
-});
-
-test('a hidden page: the context is suspended, the track waits and the clock holds until it shows again', async () => {
-  const { page, errors } = await startedProbe();
-  const setHidden = (hidden) => page.evaluate((hidden) => {
-    Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
-    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, hidden);
-  await assertWholeThrough(page, async () => {
-    const playing = await clockAndTap(page);
-    await setHidden(true);
-    await page.waitForFunction(() => PLK.audio.state === 'suspended');
-    await page.waitForTimeout(200);
-    const held = await clockAndTap(page);
-    await page.waitForTimeout(1200);
-    const later = await clockAndTap(page);
-    assert.ok(Math.abs(later.position - held.position) <= HoldFrames,
-      `the clock ran on while hidden: ${held.position} -> ${later.position}`);
-    assert.strictEqual(later.sounding, held.sounding, 'sound reached the destination while hidden');
-    assertClockAtOutput(later, playing, 'hidden,');
-    await setHidden(false);
-    await page.waitForFunction(() => PLK.audio.state === 'running');
   });
   assert.deepStrictEqual(errors, []);
   await page.close();
