@@ -19,7 +19,6 @@ int screenWidth = 0;  // canvas pixels
 int screenHeight = 0;
 Colour clearColour = 0;  // what the back buffer was last cleared to
 
-
 // The sprite drawn since the last present, and where: the page keeps one.
 struct SpriteDraw {
     int number = -1;  // -1: none
