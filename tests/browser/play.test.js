@@ -98,6 +98,17 @@ test('a player pressing on every beat ends the song with "BEST COMBO:158" and "S
   const beats = chartBeats();
   assert.strictEqual(beats.length, 158);
   const songStart = await startTheSong(page);
+  // Where in the song each press reached the page, by the output timeline: a press that
+  // came too late to be judged on its beat tells a driver slowed by a busy machine.
+  await page.evaluate((start) => {
+    window.plkPressesHeard = [];
+    const heard = () => {
+      const stamp = PLK.audio.getOutputTimestamp();
+      const at = Math.min(stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000, PLK.audio.currentTime);
+      return PLK.streamAt(at * PLK.audio.sampleRate) - start;
+    };
+    for (const type of ['keydown', 'mousedown']) window.addEventListener(type, () => plkPressesHeard.push(heard()), true);
+  }, songStart);
   let unscored = 0;
   let lastScore = '0';
   for (let n = 0; n < beats.length; ++n) {
@@ -110,7 +121,9 @@ test('a player pressing on every beat ends the song with "BEST COMBO:158" and "S
     const { score } = await lines(page, glyphs);
     if (score === lastScore) {
       ++unscored;
-      console.log(`beat ${n + 1} on step ${beats[n]} was not scored`);
+      const reached = await page.evaluate((n) => plkPressesHeard[n], n);
+      console.log(`beat ${n + 1} on step ${beats[n]} was not scored; its press reached the page ` +
+        `${((reached - at) / 44.1).toFixed(1)} ms after the beat was heard`);
     }
     lastScore = score;
   }
