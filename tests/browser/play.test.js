@@ -116,9 +116,10 @@ test('a player pressing on every beat ends the song with "BEST COMBO:158" and "S
     await sleep((await heardEpochMs(page, songStart, at)) - epochNow() - 100);
     await sleep((await heardEpochMs(page, songStart, at)) - epochNow() - PressLeadMs);
     await press(page, n);
-    // Halfway into the beat's step the score has counted it.
+    // Halfway into the beat's step the score has counted it. Only the top line is read:
+    // the next beat may be a step away, and its press must not wait for a long read.
     await sleep((await heardEpochMs(page, songStart, at + StepFrames / 2)) - epochNow());
-    const { score } = await lines(page, glyphs);
+    const score = readLine(glyphs, await canvasPixels(page, 24), 0, 200, 256);
     if (score === lastScore) {
       ++unscored;
       const reached = await page.evaluate((n) => plkPressesHeard[n], n);

@@ -153,19 +153,21 @@ async function openPage(browser, url, { tap = false, viewport = { width: 1280, h
   return { page, errors };
 }
 
-// The canvas's pixels now: { width, height, data } with data a Buffer of RGBA bytes.
-async function canvasPixels(page) {
-  const shot = await page.evaluate(() => {
+// The canvas's pixels now: { width, height, data } with data a Buffer of RGBA bytes; of
+// its top `rows` rows only when given (a small read, quick on a busy machine).
+async function canvasPixels(page, rows = 0) {
+  const shot = await page.evaluate((rows) => {
     const canvas = document.getElementById('plk-canvas');
+    const height = rows > 0 ? Math.min(rows, canvas.height) : canvas.height;
     const copy = document.createElement('canvas');
     copy.width = canvas.width;
-    copy.height = canvas.height;
+    copy.height = height;
     copy.getContext('2d').drawImage(canvas, 0, 0);
-    const data = copy.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const data = copy.getContext('2d').getImageData(0, 0, canvas.width, height).data;
     let text = '';
     for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-    return { width: canvas.width, height: canvas.height, data: btoa(text) };
-  });
+    return { width: canvas.width, height, data: btoa(text) };
+  }, rows);
   return { width: shot.width, height: shot.height, data: Buffer.from(shot.data, 'base64') };
 }
 
