@@ -203,6 +203,25 @@ servers_record_stop() {
   return 0
 }
 
+# The last whole line of the probe's log LOG ("MONOTONIC_NS POSITION"); false while it
+# has none. The probe may be half-way through writing the next line, and a line cut
+# short reads as an earlier time or a smaller position.
+servers_probe_now() {
+  local chunk
+  chunk=$(tail -c 256 "$1" 2>/dev/null; echo .)
+  chunk=${chunk%.}
+  [[ $chunk == *$'\n'* ]] || return 1
+  chunk=${chunk%$'\n'*}
+  echo "${chunk##*$'\n'}"
+}
+
+# True when the probe's log LOG says the song is past FRAME.
+servers_probe_past() {
+  local line
+  line=$(servers_probe_now "$1") || return 1
+  [ "${line#* }" -gt "$2" ]
+}
+
 # True when the last half second of the recording PREFIX.raw holds sound.
 servers_sound_recorded() {
   [ -s "$1.raw" ] && tail -c 88200 "$1.raw" | od -An -v -tf4 |

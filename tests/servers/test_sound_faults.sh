@@ -27,8 +27,9 @@ esac
 PROBE=$!
 SERVERS_PIDS="$PROBE $SERVERS_PIDS"
 # Two seconds into the song by the game's own clock.
-servers_wait 15 sh -c "tail -n 1 '$OUT/probe.log' | awk 'END { exit !(\$2 > 88200) }'" ||
+servers_wait 15 servers_probe_past "$OUT/probe.log" 88200 ||
   servers_fail "the song did not start: $(cat "$OUT/probe.out")"
+kill -0 "$PROBE" 2>/dev/null || servers_fail "the probe had ended before the fault: $(cat "$OUT/probe.out")"
 
 case $CASE in
   *_sink_replaced) servers_replace_sink ;;
@@ -36,7 +37,7 @@ case $CASE in
   *_killed) servers_kill ;;
 esac
 # The probe's own clock at the fault: its last line then.
-fault_at=$(tail -n 1 "$OUT/probe.log" | cut -d' ' -f1)
+fault_at=$(servers_probe_now "$OUT/probe.log" | cut -d' ' -f1)
 case $CASE in
   *_killed) ;;
   *) servers_record_start "$OUT/new_sink" ;;
@@ -52,7 +53,7 @@ cat "$OUT/probe.out"
 [ "$code" -eq 0 ] || servers_fail "the probe exited with $code after the fault ($CASE)"
 awk 'NR > 1 && $2 < previous { print "backwards at line " NR ": " previous " -> " $2; bad = 1 } { previous = $2 } END { exit bad }' \
   "$OUT/probe.log" || servers_fail "the heard position went backwards ($CASE)"
-last=$(tail -n 1 "$OUT/probe.log" | cut -d' ' -f1)
+last=$(servers_probe_now "$OUT/probe.log" | cut -d' ' -f1)
 [ "$last" -gt $((fault_at + 1000000000)) ] || servers_fail "the probe stopped asking for the position at the fault ($CASE)"
 case $CASE in
   *_killed) ;;
