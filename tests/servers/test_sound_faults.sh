@@ -4,7 +4,8 @@
 # destroyed, the server killed. The game's sound service must keep running, its clock
 # never going backwards, and end cleanly: closeSound returns and the probe exits 0.
 # When the sink comes back, the song goes on there: every click from then on is heard on
-# the new sink (none is played into nothing meanwhile).
+# the new sink (none is played into nothing meanwhile). Before and after the fault, the
+# probe tries to reach no server but the test's own.
 #   test_sound_faults.sh TOOLS_DIR OUT CASE
 #   CASE: pipewire_sink_replaced pipewire_node_destroyed pulseaudio_sink_replaced
 #         pipewire_killed pulseaudio_killed
@@ -23,7 +24,9 @@ case $CASE in
   pulseaudio_*) servers_start_pulseaudio ;;
   *) servers_fail "no case $CASE" ;;
 esac
-"$TOOLS/click_probe" "$OUT/probe.log" $SECONDS_LONG >"$OUT/probe.out" 2>&1 &
+# Every address the probe tries to reach is noted: after a fault, an output that went on
+# to a server that is not the test's would go on playing there.
+servers_traced "$OUT/probe.connects" "$TOOLS/click_probe" "$OUT/probe.log" $SECONDS_LONG >"$OUT/probe.out" 2>&1 &
 PROBE=$!
 SERVERS_PIDS="$PROBE $SERVERS_PIDS"
 # Two seconds into the song by the game's own clock.
@@ -51,6 +54,7 @@ wait "$PROBE"
 code=$?
 cat "$OUT/probe.out"
 [ "$code" -eq 0 ] || servers_fail "the probe exited with $code after the fault ($CASE)"
+servers_reached_only_own "$OUT/probe.connects" "the probe"
 awk 'NR > 1 && $2 < previous { print "backwards at line " NR ": " previous " -> " $2; bad = 1 } { previous = $2 } END { exit bad }' \
   "$OUT/probe.log" || servers_fail "the heard position went backwards ($CASE)"
 last=$(servers_probe_now "$OUT/probe.log" | cut -d' ' -f1)
