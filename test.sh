@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, in phases that each print a banner: the build;
 # the platform, unit, scenario, asset, rules and package tests; the sound outputs on real
-# PipeWire and PulseAudio servers the tests start themselves; the end-to-end tests in a
-# virtual X server; the sanitizer build (AddressSanitizer and UndefinedBehaviorSanitizer)
-# with the platform, unit and scenario tests and the fault tests of the real game built
-# so; the ThreadSanitizer build with the platform and scenario tests. At the end: the
-# time of each phase, the slowest tests, and the phase that failed.
+# PipeWire and PulseAudio servers and the end-to-end tests in virtual X servers, side
+# by side, each test with servers of its own; the sanitizer build (AddressSanitizer and
+# UndefinedBehaviorSanitizer) with the platform, unit and scenario tests and the fault
+# tests of the real game built so; the ThreadSanitizer build with the platform and
+# scenario tests. At the start: the time it is expected to take; at the end: the time
+# of each phase, the slowest tests, and the phase that failed.
+# No test writes into the home: every phase runs with an empty home of its own, which
+# must still be empty when the phase ends.
 # --soak also plays the soak's thousand games under AddressSanitizer (a few minutes).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -19,16 +22,48 @@ done
 scripts/install-deps.sh test
 jobs=$(nproc)
 
+# The time of the last whole run that passed here, "SECONDS CORES", written at its end.
+times_file=build/test-times.txt
+# What a run costs, measured on this project: about 280 s that do not shrink with more
+# cores (the whole song played through, the servers' and the game's own timing) and
+# about 1,100 core-seconds of building and testing shared among the cores.
+expected=$((280 + 1100 / jobs))
+last=""
+if [ -r "$times_file" ]; then
+  read -r last_seconds last_cores <"$times_file" || true
+  [ "${last_cores:-}" = "$jobs" ] && [ -n "${last_seconds:-}" ] &&
+    last=$(printf '; the last whole run here took %d min %02d s' $((last_seconds / 60)) $((last_seconds % 60)))
+fi
+printf 'test.sh: %d cores; expected to take about %d min%s\n' "$jobs" $(((expected + 30) / 60)) "$last"
+
 # "SECONDS NAME (BUILD_DIR)" of every test run, for the slowest tests at the end.
 results=$(mktemp)
 run_output=$(mktemp)
+# The home every phase runs with: empty, and read-only to a user (root writes anyway,
+# and is caught by the check). The tests that start programs get scratch homes of their
+# own (tests/isolated.sh); a test that writes into the home it was given shows here.
+test_home=$(mktemp -d)
+chmod 555 "$test_home"
+export HOME="$test_home"
+export XDG_CONFIG_HOME="$test_home/.config" XDG_CACHE_HOME="$test_home/.cache"
+export XDG_DATA_HOME="$test_home/.local/share" XDG_STATE_HOME="$test_home/.local/state"
 phases=()        # "SECONDS NAME" of each phase finished
 phase_name=""    # the phase running now
 phase_start=0
 suite_start=$(date +%s)
 
+# Fails the phase running now when anything was written into the tests' home.
+home_untouched() {
+  local written
+  written=$(find "$test_home" -mindepth 1 2>/dev/null | sed -n '1,10p')
+  [ -z "$written" ] && return 0
+  printf '\nFAIL: a test wrote into the home it was given:\n%s\n' "${written//$test_home/\~}" >&2
+  return 1
+}
+
 # Ends the phase running now (if any) and starts the next: phase NAME.
 phase() {
+  home_untouched || exit 1
   finish_phase
   phase_name=$1
   phase_start=$(date +%s)
@@ -56,10 +91,12 @@ summary() {
     sort -rn "$results" | sed -n '1,12p' | while read -r seconds name; do printf '%8.1f s  %s\n' "$seconds" "$name"; done
   fi
   rm -f "$results" "$run_output" "$run_output.status"
+  chmod 755 "$test_home" && rm -rf "$test_home"
   if [ "$status" -ne 0 ]; then
     printf '\ntest.sh FAILED in: %s (exit code %d)\n' "${failed:-the set-up}" "$status"
   else
     printf '\ntest.sh: every test passed\n'
+    [ "$soak" -eq 0 ] && echo "$(($(date +%s) - suite_start)) $jobs" >"$times_file"
   fi
   exit "$status"
 }
@@ -85,14 +122,13 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=O
 cmake --build build -j "$jobs"
 
 phase "tests (release): platform, unit, scenario, assets, rules, package"
-run_tests tests build -j "$jobs" -LE '^(soak|e2e|servers)$'
+run_tests tests build -j "$jobs" -LE '^(soak|e2e|servers|desktops)$'
 
-# One at a time: each starts a whole sound server and measures its timing.
-phase "real sound servers (release: PipeWire, PulseAudio)"
-run_tests servers build -L '^servers$'
-
-phase "end to end (release, Xvfb)"
-run_tests e2e build -L '^e2e$'
+# Each test starts an X server, a compositor or sound servers of its own, which nothing
+# else reaches (tests/isolated.sh): they run side by side, the whole song played
+# through setting the pace.
+phase "real sound servers and the real game (release: PipeWire, PulseAudio, Xvfb)"
+run_tests servers-e2e build -j "$jobs" -L '^(servers|e2e|desktops)$'
 
 # The sanitizer build embeds the assets the first build generated.
 phase "build (AddressSanitizer and UBSan)"
@@ -107,7 +143,7 @@ phase "tests (AddressSanitizer and UBSan): platform, unit, scenario"
 run_tests tests build-sanitize -j "$jobs" -L 'platform|unit|scenario'
 
 phase "fault tests of the real game (AddressSanitizer and UBSan, Xvfb)"
-run_tests e2e build-sanitize \
+run_tests e2e build-sanitize -j "$jobs" \
   -R '^e2e\.test_(x_server_gone|termination_signals|key_chord_tap|audio_device_loss|focus_loss|mode_toggles|frame_stall|library_exit)$'
 
 # ThreadSanitizer cannot share a build with AddressSanitizer: a third folder.
@@ -123,4 +159,5 @@ if [ "$soak" -eq 1 ]; then
   phase "soak (AddressSanitizer and UBSan)"
   run_tests soak build-sanitize -j "$jobs" -L '^soak$'
 fi
+home_untouched || exit 1
 finish_phase
