@@ -24,10 +24,11 @@ jobs=$(nproc)
 
 # The time of the last whole run that passed here, "SECONDS CORES", written at its end.
 times_file=build/test-times.txt
-# What a run costs, measured on this project: about 280 s that do not shrink with more
-# cores (the whole song played through, the servers' and the game's own timing) and
-# about 1,100 core-seconds of building and testing shared among the cores.
-expected=$((280 + 1100 / jobs))
+# What a run costs, fitted to whole runs on 15 cores (321 s) and on 2 (962 s): about
+# 220 s that more cores do not shorten (the song played through in real time, the
+# servers' and the game's own waits, the single-threaded soak under ThreadSanitizer)
+# and about 1,480 core-seconds of building and testing shared among the cores.
+expected=$((220 + 1480 / jobs))
 last=""
 if [ -r "$times_file" ]; then
   read -r last_seconds last_cores <"$times_file" || true
