@@ -80,3 +80,23 @@ kill -TERM "$wrapper"
 wait "$wrapper"
 stops "$held" || { kill "$held"; fail "stopping the wrapper left the test's process (pid $held) running"; }
 echo "isolation: stopping the wrapper stops what the test started"
+
+# A wrapper killed outright (SIGKILL: ctest's timeout) cannot remove its folder; the
+# next wrapper does, and never the folder of one that still runs.
+"${caller[@]}" bash -c "echo \"\$HOME\" >'$work/killed.home'; sleep 300 & echo \$! >'$work/killed.pid'; wait" >/dev/null 2>&1 &
+killed=$!
+"${caller[@]}" bash -c "echo \"\$HOME\" >'$work/alive.home'; sleep 300 & echo \$! >'$work/alive.pid'; wait" >/dev/null 2>&1 &
+alive=$!
+for _ in $(seq 1 50); do [ -s "$work/killed.pid" ] && [ -s "$work/alive.pid" ] && break; sleep 0.1; done
+killed_scratch=$(dirname "$(cat "$work/killed.home")") alive_scratch=$(dirname "$(cat "$work/alive.home")")
+kill -KILL "$killed"
+wait "$killed" 2>/dev/null
+kill "$(cat "$work/killed.pid")"
+[ -d "$killed_scratch" ] || fail "the killed wrapper's folder went before another wrapper ran"
+"${caller[@]}" true || fail "a wrapper running true failed"
+[ ! -e "$killed_scratch" ] || fail "the folder of a wrapper killed outright outlived the next wrapper"
+[ -d "$alive_scratch" ] || fail "a wrapper removed the folder of a test still running"
+kill -TERM "$alive"
+wait "$alive"
+stops "$(cat "$work/alive.pid")" || fail "the running test's process outlived its stopped wrapper"
+echo "isolation: the folder of a wrapper killed outright goes with the next wrapper, a running test's stays"

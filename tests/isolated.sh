@@ -15,8 +15,15 @@
 set -u
 [ $# -ge 1 ] || { echo "usage: isolated.sh COMMAND [ARGUMENT...]" >&2; exit 2; }
 
+# A wrapper killed outright (ctest's timeout sends SIGKILL) cannot remove its folder:
+# the next one removes every folder whose wrapper is gone.
+for owner in "${TMPDIR:-/tmp}"/plk-test.*/owner; do
+  [ -O "$owner" ] || continue
+  read -r pid <"$owner" 2>/dev/null && ! kill -0 "$pid" 2>/dev/null && rm -rf "${owner%/owner}"
+done
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/plk-test.XXXXXX") || { echo "isolated.sh: no scratch folder" >&2; exit 1; }
 chmod 700 "$scratch"
+echo $$ >"$scratch/owner"
 mkdir -p "$scratch/home" "$scratch/config" "$scratch/cache" "$scratch/data" "$scratch/state" \
   "$scratch/run" "$scratch/tmp"
 chmod 700 "$scratch/run"
