@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, in phases that each print a banner: the build;
 # the platform, unit, scenario, asset, rules and package tests; the sound outputs on real
-# PipeWire and PulseAudio servers and the end-to-end tests in virtual X servers, side
-# by side, each test with servers of its own; the sanitizer build (AddressSanitizer and
+# PipeWire and PulseAudio servers, the end-to-end tests in virtual X servers and the
+# other desktops under compositors, side by side, each test with servers of its own;
+# the browser version in headless chromium; the sanitizer build (AddressSanitizer and
 # UndefinedBehaviorSanitizer) with the platform, unit and scenario tests and the fault
 # tests of the real game built so; the ThreadSanitizer build with the platform and
 # scenario tests. At the start: the time it is expected to take; at the end: the time
@@ -123,13 +124,19 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=O
 cmake --build build -j "$jobs"
 
 phase "tests (release): platform, unit, scenario, assets, rules, package"
-run_tests tests build -j "$jobs" -LE '^(soak|e2e|servers|desktops)$'
+run_tests tests build -j "$jobs" -LE '^(soak|e2e|servers|desktops|browser)$'
 
 # Each test starts an X server, a compositor or sound servers of its own, which nothing
-# else reaches (tests/isolated.sh): they run side by side, the whole song played
-# through setting the pace.
-phase "real sound servers and the real game (release: PipeWire, PulseAudio, Xvfb)"
+# else reaches (tests/isolated.sh; the desktops' in namespaces of their own): they run
+# side by side, the whole song played through setting the pace.
+phase "real sound servers and the real game (release: PipeWire, PulseAudio, Xvfb, headless sway)"
 run_tests servers-e2e build -j "$jobs" -L '^(servers|e2e|desktops)$'
+
+# The browser version: web.sh builds it (the libraries for WebAssembly come from a cache
+# after the first run), then Debian's chromium plays it, one suite at a time.
+phase "browser (the web build in headless chromium)"
+PLK_WEB_ASSETS="$PWD/build/assets" ./web.sh build
+run_tests browser build -L '^browser$'
 
 # The sanitizer build embeds the assets the first build generated.
 phase "build (AddressSanitizer and UBSan)"

@@ -21,7 +21,8 @@ constexpr const char* usageText =
     "Usage: plinkaroo [--audio-delay MS]\n"
     "       plinkaroo --help | --version\n";
 
-// The keys, as README's table of keys and buttons has them.
+// The keys, as README's table of keys and buttons has them. What a key does starts in
+// one column; a key too long for the first one has it on the line below.
 constexpr const char* helpText =
     "Plinkaroo, a one-button rhythm game: press on the beats of the song.\n"
     "\n"
@@ -41,7 +42,8 @@ constexpr const char* helpText =
     "  PLINKAROO_AUDIO_DELAY_MS  the audio delay when --audio-delay is not given\n"
     "\n"
     "Keys and buttons:\n"
-    "  Left or Right Ctrl, Left or Right Shift  play; start a game on the title screen\n"
+    "  Left or Right Ctrl, Left or Right Shift\n"
+    "                                 play; start a game on the title screen\n"
     "  left or right mouse button (pointer in the window)\n"
     "                                 play; start a game; leave the game-over screen\n"
     "  any key                        leave the game-over screen (after a moment)\n"

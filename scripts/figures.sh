@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the benchmarks and writes README.md's table of figures, between the lines
+# Runs the benchmarks and writes CONTRIBUTING.md's table of figures, between the lines
 # "<!-- figures -->" and "<!-- /figures -->" (a Figures section with them is added at
 # the end when they are missing). Each row says the machine it was measured on.
 #
@@ -138,6 +138,29 @@ figure_soak_games_per_second() {
   fi
 }
 
+# The browser version: built by ./web.sh build (its own folders), measured in headless
+# chromium and, for the frame work, by node's V8 against the native bench.
+figure_web() {
+  local out frames
+  if ! ./web.sh build >/dev/null 2>&1; then
+    row "Browser version" "not measured (./web.sh build failed)" "-"
+    return
+  fi
+  [ -d tests/browser/node_modules/playwright-core ] || (cd tests/browser && npm ci --no-audit --no-fund --loglevel=error)
+  out=$(node tests/browser/figures.js 2>&1)
+  frames=$(bench/web_frame_bench.sh "$build" build-web/wasm 2>&1)
+  row "Browser version: the wasm and the page" "$(grep -m1 '^web size: ' <<<"$out" | sed 's/^[^:]*: //')" \
+    "at most 4 MiB of wasm"
+  row "Browser version: load to the first title frame (headless chromium)" \
+    "$(grep -m1 '^web load to the first title frame: ' <<<"$out" | sed 's/^[^:]*: //')" "-"
+  row "Browser version: game work per frame, title / play (runFrame, wasm in V8 against native)" \
+    "$(grep -m1 '^title: ' <<<"$frames" | sed 's/^[^:]*: game work per frame, //') / $(grep -m1 '^play: ' <<<"$frames" | sed 's/^[^:]*: game work per frame, //')" \
+    "at most 333 us, aim 100 us"
+  row "Browser version: heard (the AudioContext's output timeline) minus the game's clock (headless chromium, 15 s of clicks)" \
+    "$(grep -m1 '^web heard minus clock: ' <<<"$out" | sed 's/^[^:]*: //')" \
+    "median within +-2 ms, 5th-95th within +-5 ms; rate within 0.1%; jitter at most 0.5 ms rms"
+}
+
 startup=$(bench/startup_bench.sh "$build" 15)
 
 table=$(
@@ -153,6 +176,7 @@ table=$(
   figure_peak_memory
   figure_decode_time
   figure_soak_games_per_second
+  figure_web
 )
 
 if [ "$print_only" -eq 1 ]; then
@@ -160,9 +184,9 @@ if [ "$print_only" -eq 1 ]; then
   exit 0
 fi
 
-readme=$top/README.md
-if ! grep -q '^<!-- figures -->$' "$readme" || ! grep -q '^<!-- /figures -->$' "$readme"; then
-  printf '\n## Figures\n\nMeasured by `scripts/figures.sh`, which runs the benchmarks in `bench/` and\nrewrites this table.\n\n<!-- figures -->\n<!-- /figures -->\n' >>"$readme"
+doc=$top/CONTRIBUTING.md
+if ! grep -q '^<!-- figures -->$' "$doc" || ! grep -q '^<!-- /figures -->$' "$doc"; then
+  printf '\n## Figures\n\nMeasured by `scripts/figures.sh`, which runs the benchmarks in `bench/` and\nrewrites this table.\n\n<!-- figures -->\n<!-- /figures -->\n' >>"$doc"
 fi
 tmp=$(mktemp)
 rows=$(mktemp)
@@ -171,6 +195,6 @@ awk -v rows="$rows" '
   $0 == "<!-- figures -->" { print; while ((getline line < rows) > 0) print line; skipping = 1; next }
   $0 == "<!-- /figures -->" { skipping = 0 }
   !skipping { print }
-' "$readme" >"$tmp" && cat "$tmp" >"$readme"
+' "$doc" >"$tmp" && cat "$tmp" >"$doc"
 rm -f "$tmp" "$rows"
-echo "figures written to README.md"
+echo "figures written to CONTRIBUTING.md"

@@ -6,8 +6,11 @@
 // file. It reads the PNGs and frameSequence.bin from the asset folder; the glyphs
 // come from the game's own loadGlyphs. It also prints, per row of the sheet, how many
 // of the song's steps show it, its mean grey and its share of flat darkest grey as
-// shown with the share of its darkest frame, and those figures for the whole song.
+// shown with the share of its darkest frame, and those figures for the whole song,
+// then the mean grey of each bar of the song and, per row, how much of the picture
+// changes on the song's beat steps against its other steps.
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -121,12 +124,43 @@ bool flatDark(plk::Colour grey) {
     return true;
 }
 
+// The share of a shown frame's pixels whose grey level changes by two or more from
+// frame a to frame b: a moving edge or a flaring light, not grain or shimmer.
+double movedShare(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    int moved = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) moved += std::abs(int(a[i]) - int(b[i])) >= 2;
+    return double(moved) / double(a.size());
+}
+
+// Per row, as the song shows it: how much of the picture changes on the steps that
+// start a beat (every fourth) and on the others, over the steps that go from one of
+// the row's frames to another (a hold counts as no change; a cut from another row
+// does not count).
+void printBeatChange(const std::vector<int>& sequence, const std::vector<std::vector<std::uint8_t>>& levels) {
+    std::printf("row  beat steps  change   other steps  change\n");
+    for (int row = 0; row < frameCount / framesAcross; ++row) {
+        double beat = 0, other = 0;
+        int beats = 0, others = 0;
+        for (std::size_t s = 1; s < sequence.size(); ++s) {
+            const int a = sequence[s - 1], b = sequence[s];
+            if (a / framesAcross != row || b / framesAcross != row) continue;
+            const double change = movedShare(levels[a], levels[b]);
+            if (s % 4 == 0) beat += change, ++beats;
+            else other += change, ++others;
+        }
+        if (beats + others == 0) continue;
+        std::printf("%3d  %10d  %5.1f%%  %11d  %5.1f%%\n", row, beats, beats ? 100 * beat / beats : 0.0, others,
+                    others ? 100 * other / others : 0.0);
+    }
+}
+
 // Per row: steps shown, mean grey and flat darkest share of the frames as drawn at
 // 256 x 128 (smoothed, before the dither); then the song's share and its steps over
 // half dark.
 void printFigures(const std::vector<int>& sequence, const std::vector<plk::ImageHandle>& frames,
                   plk::ImageHandle canvas) {
     std::vector<double> meanGrey(frameCount), darkShare(frameCount);
+    std::vector<std::vector<std::uint8_t>> levels(frameCount);  // each shown pixel's grey level
     for (int n = 0; n < frameCount; ++n) {
         plk::beginDrawing(plk::imageTarget(canvas));
         plk::drawImage(frames[n], 0, 8, 2 * frameWidth, 2 * frameHeight);
@@ -137,6 +171,7 @@ void printFigures(const std::vector<int>& sequence, const std::vector<plk::Image
                 const plk::Colour c = plk::readPixel(x, 8 + y);
                 sum += c & 255;
                 dark += flatDark(c);
+                levels[n].push_back(std::uint8_t((c & 255) >> 4));
             }
         plk::endDrawing();
         meanGrey[n] = sum / (4 * frameWidth * frameHeight);
@@ -166,6 +201,21 @@ void printFigures(const std::vector<int>& sequence, const std::vector<plk::Image
     if (!sequence.empty())
         std::printf("song: %.1f%% flat darkest grey, %d of %zu steps over half\n", 100 * songDark / sequence.size(),
                     overHalf, sequence.size());
+    // Bar by bar: the mean grey of the frames its sixteen steps show, and the darkest bar.
+    const int bars = int(sequence.size()) / stepsPerBar;
+    int darkestBar = 0;
+    std::vector<double> barGrey(bars, 0.0);
+    std::printf("mean grey per bar:");
+    for (int bar = 0; bar < bars; ++bar) {
+        for (int s = 0; s < stepsPerBar; ++s) {
+            const int frame = sequence[bar * stepsPerBar + s];
+            if (frame >= 0 && frame < frameCount) barGrey[bar] += meanGrey[frame] / stepsPerBar;
+        }
+        if (barGrey[bar] < barGrey[darkestBar]) darkestBar = bar;
+        std::printf("%s %2d:%5.1f", bar % 8 == 0 ? "\n " : "", bar, barGrey[bar]);
+    }
+    if (bars > 0) std::printf("\ndarkest bar: %d, mean grey %.1f\n", darkestBar, barGrey[darkestBar]);
+    printBeatChange(sequence, levels);
 }
 
 bool writeTitle(const std::string& out, plk::ImageHandle frame0, plk::ImageHandle canvas) {

@@ -5,6 +5,10 @@
 // Writes sound_song.png (the whole song, 2 pixels per step), sound_bars_NN.png
 // (eight bars from bar NN, 8 pixels per step) and sound_loudness.png (the short-term
 // loudness of both mixes, bar by bar, against the integrated loudness and the target).
+// For listening it also writes the final section, bars 36 to 45, of each mix
+// (sound_finale_main.wav, sound_finale_alt.wav), the buzz alone (sound_buzz.wav, and its
+// spectrogram sound_buzz.png) and the alternate mix of bars 37 and 38 with the buzz
+// started wherever a beat of bar 37 is missed (sound_buzz_over_finale.wav).
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -246,6 +250,56 @@ bool drawLoudness(const std::string& path, const std::vector<float>& main, const
 
 }  // namespace
 
+// --- sounds to listen to -------------------------------------------------------
+
+// Frames [from, to) of `samples` as a 16-bit mono WAV file at 44,100 Hz.
+bool writeWav(const std::string& path, const std::vector<float>& samples, long from, long to) {
+    std::ofstream out(path, std::ios::binary);
+    const std::uint32_t frames = static_cast<std::uint32_t>(std::max(0L, to - from));
+    auto put32 = [&](std::uint32_t v) { for (int k = 0; k < 4; ++k) out.put(static_cast<char>(v >> (8 * k))); };
+    auto put16 = [&](std::uint16_t v) { for (int k = 0; k < 2; ++k) out.put(static_cast<char>(v >> (8 * k))); };
+    out.write("RIFF", 4);
+    put32(36 + 2 * frames);
+    out.write("WAVEfmt ", 8);
+    put32(16);
+    put16(1);          // PCM
+    put16(1);          // mono
+    put32(44100);
+    put32(2 * 44100);  // bytes per second
+    put16(2);          // bytes per frame
+    put16(16);         // bits per sample
+    out.write("data", 4);
+    put32(2 * frames);
+    for (long i = from; i < to; ++i) {
+        const double v = i >= 0 && i < static_cast<long>(samples.size()) ? samples[i] : 0.0;
+        put16(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0, 32767.0 / 32768.0) * 32768.0))));
+    }
+    return static_cast<bool>(out);
+}
+
+// The alternate mix with the buzz started where each beat of `bar` is missed: once the
+// beat's window has closed, a quarter of a step in. A new start cuts the one before.
+// Both at half level, as the game turns them down alike, so that the sum never clips.
+std::vector<float> buzzOverBar(const std::vector<float>& alt, const std::vector<float>& buzz,
+                               const std::vector<bool>& beats, int bar) {
+    std::vector<float> out = alt;
+    constexpr long missAt = stepFrames / 4;
+    for (int s = bar * 16; s < bar * 16 + 16; ++s) {
+        if (!beats[s]) continue;
+        const long from = static_cast<long>(s) * stepFrames + missAt;
+        long end = from + static_cast<long>(buzz.size());
+        for (int t = s + 1; t < bar * 16 + 16; ++t) {
+            if (beats[t]) {
+                end = std::min(end, static_cast<long>(t) * stepFrames + missAt);
+                break;
+            }
+        }
+        for (long i = from; i < end && i < static_cast<long>(out.size()); ++i) out[i] += buzz[i - from];
+    }
+    for (float& v : out) v *= 0.5f;
+    return out;
+}
+
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: pictures_sound ASSETDIR OUTDIR\n");
@@ -267,10 +321,23 @@ int main(int argc, char** argv) {
         ok = drawPicture(out + name, main, alt, beats, bar * 16, steps, 8, 2048) && ok;
     }
     ok = drawLoudness(out + "/sound_loudness.png", main, alt) && ok;
+    constexpr long finaleFrom = 36L * 16 * stepFrames, finaleTo = 46L * 16 * stepFrames;
+    ok = writeWav(out + "/sound_finale_main.wav", main, finaleFrom, finaleTo) && ok;
+    ok = writeWav(out + "/sound_finale_alt.wav", alt, finaleFrom, finaleTo) && ok;
+    const std::vector<float> buzz = decodeMono(assets + "/missSound.ogg");
+    if (!buzz.empty()) {
+        ok = writeWav(out + "/sound_buzz.wav", buzz, 0, static_cast<long>(buzz.size())) && ok;
+        PngPicture picture = plk::gen::rgbPicture(256, panelRows);
+        drawSpectrogram(picture, 0, buzz, 0, 256 * stepFrames / static_cast<int>(buzz.size()), 1024);
+        ok = plk::gen::writePng(out + "/sound_buzz.png", picture) && ok;
+        ok = writeWav(out + "/sound_buzz_over_finale.wav", buzzOverBar(alt, buzz, beats, 37), 37L * 16 * stepFrames,
+                      39L * 16 * stepFrames) && ok;
+    }
     if (!ok) {
         std::fprintf(stderr, "pictures_sound: cannot write into %s\n", out.c_str());
         return 1;
     }
-    std::printf("pictures_sound: wrote sound_song.png, the eight-bar close-ups and sound_loudness.png into %s\n", out.c_str());
+    std::printf("pictures_sound: wrote sound_song.png, the eight-bar close-ups, sound_loudness.png, sound_buzz.png "
+                "and the finale and buzz WAV files into %s\n", out.c_str());
     return 0;
 }

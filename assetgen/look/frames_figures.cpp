@@ -1,5 +1,5 @@
 // Clips of moving bodies on a stage: a dancer, bouncing balls, a spinning ring
-// sculpture, merging blobs, a rotating crystal and piano keys playing.
+// sculpture, merging blobs and piano keys playing.
 #include "assetgen/look/frames_clips.h"
 #include "assetgen/look/frames_march.h"
 
@@ -184,148 +184,117 @@ float shadeBalls(float sx, float sy, float t) {
     return mix(horizon, value, fogKeep(hit, 0.1f));
 }
 
-// A sculpture of three nested rings turning on different axes, like a gyroscope.
-float shadeKnot(float sx, float sy, float t) {
-    const float a = tau * t * 0.5f;
-    auto scene = [&](Vec3 p) {
-        const Vec3 c = p - Vec3{0, 1.3f, 0};
-        const float outer = sdTorus(rotateX(c, pi / 2 + a), 1.1f, 0.09f);
-        const float middle = sdTorus(rotateZ(rotateY(c, a * 1.6f), pi / 2 + a * 1.2f), 0.82f, 0.08f);
-        const float inner = sdTorus(rotateX(rotateY(c, -a * 2.2f), a * 2.0f), 0.55f, 0.07f);
-        const float core = sdSphere(c, 0.22f);
-        return std::min({outer, middle, inner, core, p.y});
-    };
-    const Vec3 eye{2.9f * std::sin(0.3f * t), 1.9f, -3.3f};
-    const Ray ray = cameraRay(eye, {0, 1.15f, 0}, 2.6f, sx, sy);
-    const float hit = march(scene, ray, 40, 140);
-    const float backdrop = 0.2f + 0.16f * clamp01(sy * 0.5f + 0.5f);
-    if (hit < 0) return backdrop;
-    const Vec3 p = ray.origin + ray.direction * hit;
-    const Vec3 n = surfaceNormal(scene, p);
-    const Vec3 toLight = normalize(Vec3{0.6f, 1.0f, -0.5f});
-    const bool floor = onFloor(p, hit);
-    const float albedo = floor ? 0.4f * spotPool(p, 0, 0, 3) : 0.55f;
-    const float value = shadeSurface(scene, p, n, ray.direction, toLight, albedo, floor ? 8.0f : 60.0f,
-                                     floor ? 0.0f : 0.9f);
-    return mix(0.2f, value, fogKeep(hit, 0.12f));  // the haze is as dim as the room
-}
-
-// Liquid blobs that drift, merge and part, lit from behind.
-float shadeBlobs(float sx, float sy, float t) {
-    const float a = tau * t;
-    Vec3 centres[5];
-    for (int i = 0; i < 5; ++i) {
-        const float k = float(i);
-        centres[i] = {1.3f * std::sin(a * (1 + 0.0f * k) + k * 1.9f), 0.6f * std::sin(a + k * 2.7f) * std::cos(k),
-                      0.5f * std::cos(a + k * 1.3f)};
-    }
-    auto scene = [&](Vec3 p) {
-        float d = sdSphere(p - centres[0], 0.55f);
-        for (int i = 1; i < 5; ++i) d = smoothMin(d, sdSphere(p - centres[i], 0.35f + 0.06f * i), 0.45f);
-        return d;
-    };
-    const Vec3 eye{0, 0.2f, -4.2f};
-    const Ray ray = cameraRay(eye, {0, 0, 0}, 2.5f, sx, sy);
-    const float hit = march(scene, ray, 10);
-    const float backdrop = 0.06f + 0.3f * std::exp(-(sx * sx * 0.3f + (sy - 0.3f) * (sy - 0.3f)) * 1.5f);
-    if (hit < 0) return backdrop;
-    const Vec3 p = ray.origin + ray.direction * hit;
-    const Vec3 n = surfaceNormal(scene, p);
-    const Vec3 toLight = normalize(Vec3{-0.6f, 0.8f, -0.5f});
-    const float back = std::pow(1 - clamp01(dot(n, -ray.direction)), 2.0f);  // glow at the edges
-    return shadeSurface(scene, p, n, ray.direction, toLight, 0.35f, 70, 1.0f) + 0.6f * back;
-}
-
 namespace {
 
-constexpr float crystalCentreY = 1.15f;  // the crystal's middle above the floor, world units
-constexpr int crystalSides = 6;          // six side facets, then six facets meeting on top
+constexpr float knotCentreY = 1.3f;  // the rings' middle above the floor, world units
 
-float crystalTurn(float t) { return tau * (0.6f * t + 0.05f); }
-
-// The crystal's own frame of a world point at time t: turning about its axis,
-// tipped a little.
-Vec3 crystalLocal(Vec3 p, float t) {
-    return rotateZ(rotateY(p - Vec3{0, crystalCentreY, 0}, crystalTurn(t)), 0.12f);
+float knotRings(Vec3 p, float t) {
+    const float a = tau * t * 0.5f;
+    const Vec3 c = p - Vec3{0, knotCentreY, 0};
+    const float outer = sdTorus(rotateX(c, pi / 2 + a), 1.1f, 0.1f);
+    const float middle = sdTorus(rotateZ(rotateY(c, a * 1.6f), pi / 2 + a * 1.2f), 0.82f, 0.09f);
+    const float inner = sdTorus(rotateX(rotateY(c, -a * 2.2f), a * 2.0f), 0.55f, 0.08f);
+    return std::min({outer, middle, inner, sdSphere(c, 0.22f)});
 }
 
-// A quartz point: six sides, and six facets meeting in a point on top. Distance, and
-// the facet nearest (0-5 the sides, 6-11 the top facets, 12 the base).
-float crystalShape(Vec3 q, int* facet = nullptr) {
-    float d = -q.y - 0.7f;
-    int nearest = 2 * crystalSides;
-    for (int k = 0; k < crystalSides; ++k) {
-        const float a = tau * k / crystalSides;
-        const Vec3 side{std::cos(a), 0, std::sin(a)};
-        const float sideFacet = dot(q, side) - 0.4f;
-        const float topFacet = dot(q, normalize(side + Vec3{0, 0.6f, 0})) - 0.52f;
-        if (sideFacet > d) d = sideFacet, nearest = k;
-        if (topFacet > d) d = topFacet, nearest = crystalSides + k;
-    }
-    if (facet) *facet = nearest;
-    return d * 0.9f;
-}
+float knotRoom(Vec3 p) { return std::min(p.y, 5.0f - p.z); }  // the floor and the wall behind
 
-float crystalPedestal(Vec3 p) { return sdRoundBox(p, {0.8f, 0.48f, 0.8f}, 0.05f); }
-
-Vec3 crystalEye(float t) {
-    const float orbit = 0.35f * t - 0.2f;
-    return {2.3f * std::sin(orbit), 1.55f, -2.3f * std::cos(orbit)};
-}
-
-// The crystal's clip: the camera's ray and the first hit (-1: none).
-float crystalHit(float sx, float sy, float t, Ray* ray) {
-    auto scene = [&](Vec3 p) { return std::min(crystalShape(crystalLocal(p, t)), crystalPedestal(p)); };
-    *ray = cameraRay(crystalEye(t), {0, 1.1f, 0}, 2.0f, sx, sy);
-    return march(scene, *ray, 12, 140);
+Ray knotRay(float sx, float sy, float t) {
+    const Vec3 eye{2.9f * std::sin(0.3f * t), 1.75f, -3.3f};
+    return cameraRay(eye, {0, knotCentreY, 0}, 2.2f, sx, sy);
 }
 
 }  // namespace
 
-// A cut crystal turning on a pedestal in a dark studio. The stone glows from within,
-// well above the dim backdrop, so its outline reads all round; a softbox beside the
-// camera flashes on each facet in turn as it turns to face the lens, and the facets
-// mirror the studio's other lights dimly.
-float shadeCrystal(float sx, float sy, float t) {
-    auto scene = [&](Vec3 p) { return std::min(crystalShape(crystalLocal(p, t)), crystalPedestal(p)); };
-    Ray ray;
-    const float hit = crystalHit(sx, sy, t, &ray);
-    // The backdrop: a dim glow above the stone, darkest right round it.
-    auto backdrop = [](Vec3 d) {
-        return 0.28f + 0.28f * std::exp(-(d.x * d.x * 2.0f + std::pow(d.y - 0.1f, 2.0f) * 4.0f));
-    };
-    if (hit < 0) return backdrop(ray.direction);
+// A sculpture of three nested rings turning on different axes, like a gyroscope,
+// its outer ring whole in the frame at every turn, standing in a pool of light
+// before a softly lit wall.
+float shadeKnot(float sx, float sy, float t) {
+    auto scene = [&](Vec3 p) { return std::min(knotRings(p, t), knotRoom(p)); };
+    const Ray ray = knotRay(sx, sy, t);
+    const float hit = march(scene, ray, 40, 140);
+    if (hit < 0) return 0.45f;
     const Vec3 p = ray.origin + ray.direction * hit;
     const Vec3 n = surfaceNormal(scene, p);
-    if (crystalPedestal(p) < 0.005f) {
-        // The pedestal: dark, its top dimly lit.
-        const Vec3 toLight = normalize(Vec3{-0.4f, 1.0f, -0.5f});
-        return 0.2f + shadeSurface(scene, p, n, ray.direction, toLight, n.y > 0.5f ? 0.2f : 0.1f, 20, 0.1f);
+    const Vec3 toLight = normalize(Vec3{0.6f, 1.0f, -0.5f});
+    if (p.z > 4.99f) {
+        // The wall: a broad wash of light behind the sculpture.
+        return 0.42f + 0.2f * std::exp(-(p.x * p.x * 0.08f + std::pow(p.y - 1.6f, 2.0f) * 0.25f));
     }
-    // The facets mirror the studio: a softbox beside the camera, a little above it,
-    // flashes on a side as it faces the lens, another high above on a facet of the
-    // point; two dimmer lights to the sides.
-    const Vec3 r = ray.direction - n * (2 * dot(ray.direction, n));
-    auto box = [&](Vec3 at, float tightness) { return std::pow(clamp01(dot(r, normalize(at))), tightness); };
-    const Vec3 key = normalize(crystalEye(t) - Vec3{0, crystalCentreY, 0}) + Vec3{0.25f, 0.35f, 0};
-    const Vec3 high = normalize(crystalEye(t) - Vec3{0, crystalCentreY, 0}) + Vec3{0.25f, 1.4f, 0};
-    const float flash = 1.4f * box(key, 5) + 1.4f * box(high, 8) + 0.2f * box({-0.9f, 0.4f, 0.3f}, 6) +
-                        0.2f * box({0.9f, 0.2f, 0.5f}, 6);
-    // The glow from within, brighter where the light runs through the stone lengthwise.
-    const float glow = 0.6f + 0.1f * clamp01(n.y + 0.3f);
-    // A bright rim where the facets turn away: the outline lit against the dark.
-    const float rim = std::pow(1 - std::fabs(dot(n, ray.direction)), 3.0f);
-    return glow + flash + 0.35f * rim;
+    if (onFloor(p, hit)) {
+        // The floor: the lamp's pool round the sculpture, the wall's light beyond it.
+        const float pool = 0.35f + 0.45f * std::exp(-(p.x * p.x + p.z * p.z) / 3.0f);
+        return shadeSurface(scene, p, n, ray.direction, toLight, pool, 8.0f, 0.0f) + 0.12f;
+    }
+    // Polished brass: bright where it faces the lamp, a sheen of the wall elsewhere.
+    const bool core = length(p - Vec3{0, knotCentreY, 0}) < 0.24f;
+    return shadeSurface(scene, p, n, ray.direction, toLight, core ? 0.9f : 0.7f, 50.0f, 0.9f) + 0.18f;
 }
 
-int crystalFacetAt(float sx, float sy, float t) {
-    Ray ray;
-    const float hit = crystalHit(sx, sy, t, &ray);
-    if (hit < 0) return -1;
+bool knotAt(float sx, float sy, float t) {
+    auto scene = [&](Vec3 p) { return std::min(knotRings(p, t), knotRoom(p)); };
+    const Ray ray = knotRay(sx, sy, t);
+    const float hit = march(scene, ray, 40, 140);
+    return hit > 0 && knotRings(ray.origin + ray.direction * hit, t) < 0.01f;
+}
+
+namespace {
+
+// The blobs: where each rises and sinks (x, z, its middle height), how far it
+// travels up and down, its size and its phase. Each goes round once a clip, slowly,
+// so from one frame to the next a blob moves well under half its own width.
+struct Blob {
+    float x, z, height, travel, radius, phase;
+};
+constexpr Blob blobs[] = {
+    {-1.35f, 0.2f, 0.1f, 0.5f, 0.42f, 0.0f},  {-0.55f, -0.1f, -0.2f, 0.55f, 0.5f, 2.1f},
+    {0.35f, 0.15f, 0.25f, 0.5f, 0.46f, 4.0f},  {1.2f, -0.05f, -0.1f, 0.55f, 0.44f, 1.0f},
+    {0.0f, 0.4f, -0.55f, 0.3f, 0.38f, 5.2f},   {-0.9f, 0.35f, 0.55f, 0.35f, 0.32f, 3.3f},
+};
+constexpr int blobCount = int(sizeof blobs / sizeof blobs[0]);
+
+float blobField(Vec3 p, float t) {
+    const float a = tau * t;
+    float d = 1e9f;
+    for (const Blob& b : blobs) {
+        const Vec3 centre{b.x + 0.12f * std::sin(a + b.phase * 1.7f), b.height + b.travel * std::sin(a + b.phase), b.z};
+        // Stretched a little along the way it moves, as a soft drop does.
+        const float stretch = 1 + 0.12f * std::fabs(std::cos(a + b.phase));
+        const Vec3 q = p - centre;
+        d = smoothMin(d, (length(Vec3{q.x, q.y / stretch, q.z}) - b.radius) * std::min(1.0f, stretch), 0.3f);
+    }
+    return d;
+}
+
+Ray blobsRay(float sx, float sy, float t) {
+    return cameraRay(Vec3{0.1f * std::sin(tau * t), 0.05f, -4.0f}, {0, 0, 0}, 2.6f, sx, sy);
+}
+
+}  // namespace
+
+// Soft wax blobs rising and sinking in a lit liquid, merging as they pass and
+// parting again: the wax glows from the light below it, brightest where it is
+// thick, against the liquid's deep violet, the light welling up from the bottom.
+float shadeBlobs(float sx, float sy, float t) {
+    auto scene = [&](Vec3 p) { return blobField(p, t); };
+    const Ray ray = blobsRay(sx, sy, t);
+    const float hit = march(scene, ray, 10);
+    // The liquid: lit from below, the light fading towards the top.
+    const float liquid = 0.4f + 0.2f * std::exp(-(sy + 1.1f) * (sy + 1.1f) * 1.2f) + 0.05f * std::cos(sx * 1.3f);
+    if (hit < 0) return liquid;
     const Vec3 p = ray.origin + ray.direction * hit;
-    int facet = -1;
-    if (crystalPedestal(p) < 0.005f || crystalShape(crystalLocal(p, t), &facet) > 0.005f) return -1;
-    return facet;
+    const Vec3 n = surfaceNormal(scene, p);
+    const float facing = clamp01(-dot(n, ray.direction));
+    const float fromBelow = clamp01(0.5f - 0.5f * n.y);   // the lamp under the liquid
+    const Vec3 key = normalize(Vec3{-0.5f, 0.7f, -0.5f});  // a room light, glinting off the top
+    const Vec3 halfway = normalize(key - ray.direction);
+    const float glint = std::pow(clamp01(dot(n, halfway)), 40.0f);
+    // Thick in the middle, thin at the rim: the glow falls off towards the outline.
+    return 0.66f + 0.3f * facing * facing + 0.3f * fromBelow + 0.7f * glint;
+}
+
+bool blobAt(float sx, float sy, float t) {
+    return march([&](Vec3 p) { return blobField(p, t); }, blobsRay(sx, sy, t), 10) > 0;
 }
 
 // Piano keys going down and up in a running phrase, seen low along the keyboard

@@ -1,77 +1,149 @@
-// Clips of the music's own objects: a spinning record, a pumping speaker cone, a
-// struck cymbal and a drum with its stick.
+// Clips of the music's own objects: a spinning record, a pumping speaker cone and a
+// struck cymbal.
 #include "assetgen/look/frames_clips.h"
 #include "assetgen/look/frames_march.h"
 
 namespace plk::gen {
 namespace {
 
-float floorPlane(Vec3 p, float height) { return p.y - height; }
+constexpr float recordRadius = 1.3f;   // the disc, world units
+constexpr float labelRadius = 0.42f;   // its paper label
+constexpr float platterRadius = 1.38f;  // the platter under it, its rim showing
+const Vec3 armPivot{1.5f, 0.22f, 1.05f};   // the tonearm's pivot, at the deck's back right
+const Vec3 stylusTip{0.88f, 0.05f, -0.4f};  // where the stylus rests in the grooves
+
+// What each part of the turntable is, for shading it.
+enum RecordPart { noRecordPart, deckPart, platterPart, groovesPart, labelPart, spindlePart, armPart, floorPart };
+
+float recordSpin(float t) { return -tau * t; }
+
+// The turntable's parts: distance, and which part is nearest.
+float turntable(Vec3 p, int* part = nullptr) {
+    const float deck = sdRoundBox(p - Vec3{0.1f, -0.25f, 0.1f}, {1.95f, 0.2f, 1.65f}, 0.06f);
+    const float platter = sdCylinder(p - Vec3{0, -0.04f, 0}, platterRadius, 0.05f);
+    const float disc = sdCylinder(p - Vec3{0, 0.015f, 0}, recordRadius, 0.012f);
+    const float spindle = sdCylinder(p - Vec3{0, 0.06f, 0}, 0.025f, 0.05f);
+    // The arm: a tube from the pivot to the headshell, a counterweight behind the
+    // pivot, the post it turns on and the rest it lifts onto.
+    const Vec3 along = normalize(stylusTip - armPivot);
+    const Vec3 shellStart = stylusTip - along * 0.22f + Vec3{0, 0.05f, 0};
+    const float tube = sdCapsule(p, armPivot, shellStart, 0.05f);
+    const float shell = sdCapsule(p, shellStart, stylusTip + Vec3{0, 0.04f, 0}, 0.065f);
+    const float weight = sdCapsule(p, armPivot - along * 0.25f, armPivot - along * 0.45f, 0.09f);
+    const float post = sdCylinder(p - Vec3{armPivot.x, 0.05f, armPivot.z}, 0.1f, 0.15f);
+    const float arm = std::min({tube, shell, weight, post});
+    const float floor = p.y + 0.45f;
+    const float d = std::min({deck, platter, disc, spindle, arm, floor});
+    if (part) {
+        if (d == arm) *part = armPart;
+        else if (d == spindle) *part = spindlePart;
+        else if (d == disc) *part = length2(p.x, p.z) < labelRadius ? labelPart : groovesPart;
+        else if (d == platter) *part = platterPart;
+        else if (d == deck) *part = deckPart;
+        else *part = floorPart;
+    }
+    return d;
+}
+
+Vec3 recordEye(float t) {
+    const float orbit = 0.45f + 0.45f * t;
+    return {3.1f * std::sin(orbit), 2.2f - 0.3f * t, -3.1f * std::cos(orbit)};
+}
+
+float recordHit(float sx, float sy, float t, Ray* ray) {
+    *ray = cameraRay(recordEye(t), {0.1f, -0.1f, 0.1f}, 2.4f, sx, sy);
+    return march([](Vec3 p) { return turntable(p); }, *ray, 14);
+}
 
 }  // namespace
 
-// A record turning once per clip under a lamp, the camera swinging round the deck;
-// the grooves catch the light in a band that stays put while the label turns.
+// A record turning once per clip on a pale deck under a lamp, the camera swinging
+// round it: the tonearm rests on the grooves, the label's bold halves and the white
+// marks on the platter's rim show the turn, while the grooves catch the lamp in a
+// band that stays put.
 float shadeRecord(float sx, float sy, float t) {
-    const float spin = -tau * t;
-    auto scene = [&](Vec3 p) {
-        const float deck = sdRoundBox(p - Vec3{0, -0.25f, 0}, {1.9f, 0.2f, 1.6f}, 0.06f);
-        const float disc = sdCylinder(p - Vec3{0, 0.0f, 0}, 1.3f, 0.025f);
-        const float spindle = sdCylinder(p - Vec3{0, 0.06f, 0}, 0.03f, 0.08f);
-        const Vec3 armBase{1.55f, 0.12f, -1.1f};
-        const float arm = sdCapsule(p, armBase, Vec3{0.55f, 0.1f, -0.1f}, 0.035f);
-        const float post = sdCylinder(p - Vec3{armBase.x, 0.05f, armBase.z}, 0.09f, 0.1f);
-        return std::min({deck, disc, spindle, arm, post, floorPlane(p, -0.45f)});
-    };
-    const float orbit = 0.45f + 0.45f * t;
-    const Vec3 eye{3.1f * std::sin(orbit), 2.2f - 0.3f * t, -3.1f * std::cos(orbit)};
-    const Ray ray = cameraRay(eye, {0.05f, -0.1f, 0}, 2.5f, sx, sy);
-    const float hit = march(scene, ray, 14);
-    const float backdrop = 0.05f + 0.05f * clamp01(sy + 0.5f);
+    Ray ray;
+    const float hit = recordHit(sx, sy, t, &ray);
+    const float backdrop = 0.3f + 0.12f * clamp01(sy + 0.5f);
     if (hit < 0) return backdrop;
     const Vec3 p = ray.origin + ray.direction * hit;
+    auto scene = [](Vec3 q) { return turntable(q); };
     const Vec3 n = surfaceNormal(scene, p);
     const Vec3 toLight = normalize(Vec3{-0.6f, 1.0f, 0.3f});
+    int part = noRecordPart;
+    turntable(p, &part);
     const float r = length2(p.x, p.z);
-    float albedo = 0.35f, shine = 24, spec = 0.3f;
-    float sheen = 0;
-    if (std::fabs(p.y - 0.025f) < 0.01f && r < 1.3f) {
-        const float angle = std::atan2(p.z, p.x);
-        if (r < 0.42f) {
-            // The label: light paper with a dark stripe and a dot that show the turn.
-            const float a = angle + spin;
-            const float stripe = std::fabs(std::sin(a)) < 0.22f && r > 0.12f ? 0.25f : 1.0f;
-            const float dot = length2(r * std::cos(a) - 0.28f, r * std::sin(a)) < 0.06f ? 0.2f : 1.0f;
-            albedo = 0.9f * stripe * dot;
+    const float angle = std::atan2(p.z, p.x) + recordSpin(t);  // fixed to the turning disc
+    float albedo = 0.6f, shine = 20, spec = 0.3f, sheen = 0;
+    switch (part) {
+        case labelPart: {
+            // Two bold halves and a white dot off the middle: they show the turn.
+            const bool half = std::sin(angle) > 0;
+            const float dot = length2(r * std::cos(angle) - 0.26f, r * std::sin(angle)) < 0.07f ? 1.0f : 0.0f;
+            albedo = r < 0.06f ? 0.3f : (dot > 0 ? 1.0f : (half ? 0.95f : 0.35f));
             spec = 0.1f;
-        } else {
-            albedo = 0.04f;
+            break;
+        }
+        case groovesPart: {
+            albedo = 0.05f;
             const float groove = 0.55f + 0.45f * std::sin(r * 260.0f);
             const float gap = std::fabs(r - 0.85f) < 0.02f || std::fabs(r - 1.1f) < 0.015f ? 0.2f : 1.0f;
-            // Light from the lamp glints where the grooves run across its reflection.
-            const Vec3 toEye = normalize(eye - p);
-            const Vec3 halfway = normalize(toLight + toEye);
-            const Vec3 tangent{-std::sin(angle), 0, std::cos(angle)};
-            sheen = std::pow(1 - std::fabs(dot(tangent, halfway)), 6.0f) * groove * gap * 1.1f;
-            spec = 0.5f;
-            shine = 60;
+            // The lamp glints where the grooves run across its reflection.
+            const Vec3 halfway = normalize(toLight + normalize(recordEye(t) - p));
+            const float a = std::atan2(p.z, p.x);
+            const Vec3 tangent{-std::sin(a), 0, std::cos(a)};
+            sheen = std::pow(1 - std::fabs(dot(tangent, halfway)), 6.0f) * groove * gap * 1.2f;
+            spec = 0.5f, shine = 60;
+            break;
         }
-    } else if (p.y < -0.44f) {
-        albedo = 0.1f;
+        case platterPart: {
+            // The rim: five white marks spaced unevenly round it.
+            constexpr float marks[] = {0.3f, 1.5f, 2.4f, 3.9f, 5.1f};
+            float mark = 0;
+            for (float m : marks) mark = std::max(mark, std::cos(angle - m) > 0.97f ? 1.0f : 0.0f);
+            albedo = 0.2f + 1.2f * mark, spec = 0.8f, shine = 40;
+            break;
+        }
+        case armPart: albedo = 1.0f, spec = 1.0f, shine = 50; break;
+        case spindlePart: albedo = 0.9f, spec = 1.0f, shine = 50; break;
+        case deckPart: albedo = 0.42f, spec = 0.25f, shine = 12; break;
+        default: albedo = 0.35f; break;
     }
     const float lit = shadeSurface(scene, p, n, ray.direction, toLight, albedo, shine, spec) + sheen;
-    return mix(backdrop, lit, fogKeep(hit, 0.05f));
+    return mix(backdrop, lit + 0.08f, fogKeep(hit, 0.05f));
 }
 
+int recordPartAt(float sx, float sy, float t) {
+    Ray ray;
+    const float hit = recordHit(sx, sy, t, &ray);
+    if (hit < 0) return noRecordPart;
+    int part = noRecordPart;
+    turntable(ray.origin + ray.direction * hit, &part);
+    return part;
+}
+
+namespace {
+
+// How far each of the speaker's frames shows the cone thrown out (0 at rest, 1 out),
+// the ring round it lit as far. The frames the song's frame sequence puts on its
+// beats, the first step of each four (from bar 4 to 7, where the speaker plays alone,
+// and wherever else it shows), throw the cone; the frames it shows between the beats
+// hold it at rest. So the speaker thumps with the music however the sequence rocks
+// through its frames. The thrown frames differ a little among themselves, so where
+// the sequence rocks between two of them on every step (bar 40) the cone shudders.
+constexpr float speakerPump[16] = {0.0f, 0.9f,  1.0f, 0.05f, 0.95f, 0.85f, 0.0f,  0.08f,
+                                   1.0f, 0.88f, 0.0f, 0.06f, 0.82f, 1.0f,  0.72f, 0.92f};
+
+}  // namespace
+
 // A big woofer in its cabinet, seen from a little to the left under a warm lamp:
-// the cone pumps out and back twice per clip (eight frames a pump, so the song can
-// rock between neighbouring frames), its paper flexing so the light slides across
-// it, while the camera creeps closer.
+// the cone throws out on the beat and the light ring round it flares, the paper
+// flexing so the lamp's light slides across it, while the camera creeps closer.
 float shadeSpeaker(float sx, float sy, float t) {
     constexpr float coneRadius = 1.0f;    // to the inside of the surround, world units
     constexpr float capRadius = 0.3f;     // the dust cap
-    constexpr float excursion = 0.32f;    // how far the cone moves out at the peak
-    const float pump = 0.5f - 0.5f * std::cos(tau * 2 * t);  // 0 rest .. 1 out, smooth
+    constexpr float excursion = 0.34f;    // how far the cone moves out when thrown
+    const float pump = speakerPump[std::clamp(int(std::lround(t * 16)), 0, 15)];
     // Depth of the paper behind the baffle at radius r: a cone, pushed out with the
     // pump, more in the middle than at the rim where the surround holds it.
     auto coneDepth = [&](float r) {
@@ -110,7 +182,8 @@ float shadeSpeaker(float sx, float sy, float t) {
         const float pool = std::exp(-(std::pow(p.x + 4.0f, 2.0f) * 0.1f + std::pow(p.y - 0.3f, 2.0f) * 0.3f));
         return 0.18f + 0.75f * pool;
     }
-    float albedo = 0.22f, spec = 0.2f, shine = 12;  // the cabinet's dark baffle
+    float albedo = 0.3f, spec = 0.2f, shine = 12;  // the cabinet's baffle
+    float glow = 0;
     if (r < coneRadius + 0.01f && q.z > -0.3f) {
         albedo = 0.62f + 0.1f * std::sin(r * 30.0f);  // the paper, with its ridges
         spec = 0.35f, shine = 10;
@@ -118,16 +191,20 @@ float shadeSpeaker(float sx, float sy, float t) {
     } else if (r < coneRadius + 0.14f && q.z < 0.12f) {
         albedo = 0.3f, spec = 0.7f, shine = 30;  // the rubber surround
     } else if (std::fabs(r - coneRadius - 0.2f) < 0.04f) {
-        albedo = 0.75f, spec = 1.0f, shine = 50;  // the metal trim ring
+        // The trim ring: a band of light that flares when the cone throws.
+        albedo = 0.75f, spec = 1.0f, shine = 50;
+        glow = 1.1f * pump;
     } else if (length(p - tweeter) < 0.26f) {
         albedo = 0.6f, spec = 1.2f, shine = 60;
     } else if (std::fabs(p.z) > 0.02f) {
         albedo = 0.45f;  // the cabinet's side, lit edge on
     }
+    // The ring's flare spills onto the baffle round it and into the cone.
+    if (glow == 0 && r < coneRadius + 0.7f) glow = 0.35f * pump * std::exp(-std::pow((r - coneRadius - 0.2f) * 5.0f, 2.0f));
     const float lit = shadeSurface(scene, p, n, ray.direction, toLight, albedo, shine, spec);
     // A cool fill from the right keeps the shadowed side off black.
     const float fill = 0.12f * std::max(0.0f, dot(n, normalize(Vec3{1.0f, 0.2f, -0.6f})));
-    return lit * 1.3f + fill + 0.05f;
+    return lit * 1.3f + fill + 0.05f + glow;
 }
 
 // A ride cymbal struck at the start of the clip, seen low across its face against a
@@ -179,62 +256,6 @@ float shadeCymbal(float sx, float sy, float t) {
     // The stand, the wing nut and the stick: dark metal and pale wood.
     const bool wood = p.x > 1.0f && p.y > 0.45f;
     return shadeSurface(scene, p, n, ray.direction, toLight, wood ? 0.6f : 0.15f, 40, wood ? 0.2f : 0.8f);
-}
-
-// A snare drum under a spotlight in a dim room: the stick comes down twice, and each
-// hit flashes the head with light and dents it, a ripple running out from the dent;
-// the camera glides round the drum.
-float shadeDrum(float sx, float sy, float t) {
-    auto stickHeight = [](float time) {
-        // Hits at 0.25 and 0.75 of the clip: down fast, up slower.
-        const float phase = std::fmod(time + 0.25f, 0.5f) / 0.5f;  // 0 at a hit
-        return 0.05f + 0.9f * std::pow(std::sin(pi * phase), 2.0f) * (phase < 0.5f ? 1.0f : 0.8f);
-    };
-    const float since = std::fmod(t + 0.25f, 0.5f);  // time since the last hit
-    const float strike = std::exp(-since * 14.0f);    // 1 on a hit's frame, gone two frames on
-    const float lift = stickHeight(t);
-    // The head under the stick: a dent where it is struck and a ripple running out.
-    auto headOffset = [&](float x, float z) {
-        const float r = length2(x, z);
-        if (r >= 1.02f) return 0.0f;
-        const float ripple = 0.015f * std::sin(r * 18.0f - since * 60.0f) * std::exp(-since * 8.0f) * std::exp(-r * 0.8f);
-        return ripple - 0.07f * strike * (1 - r * r);
-    };
-    auto shell = [&](Vec3 p) {
-        const float drum = sdCylinder(Vec3{p.x, p.y - headOffset(p.x, p.z) + 0.35f, p.z}, 1.1f, 0.35f);
-        const float hoop = sdTorus(p - Vec3{0, 0.01f, 0}, 1.1f, 0.04f);
-        const float stand = sdCapsule(p, {0, -0.7f, 0}, {0, -1.6f, 0}, 0.05f);
-        return std::min({drum, hoop, stand, floorPlane(p, -1.6f)});
-    };
-    auto scene = [&](Vec3 p) {
-        const Vec3 tip{0.2f, 0.04f + lift, -0.1f};
-        const float stick = sdCapsule(p, tip, tip + normalize(Vec3{1.0f, 0.35f + lift * 0.5f, -0.7f}) * 2.2f, 0.06f);
-        return std::min(shell(p), stick);
-    };
-    const float orbit = -0.7f + 1.3f * t;
-    const Vec3 eye{2.9f * std::sin(orbit), 1.4f, -2.9f * std::cos(orbit)};
-    const Ray ray = cameraRay(eye, {0.3f, -0.2f, 0}, 2.1f, sx, sy);
-    const float hit = march(scene, ray, 14);
-    // The room: a dim wall with a glow high behind the drum, so the shell stands out.
-    const float backdrop = 0.25f + 0.15f * std::exp(-(sx * sx * 0.3f + (sy - 0.6f) * (sy - 0.6f) * 1.0f));
-    if (hit < 0) return backdrop;
-    const Vec3 p = ray.origin + ray.direction * hit;
-    const Vec3 n = surfaceNormal(scene, p);
-    const Vec3 toLight = normalize(Vec3{0.3f, 1.0f, -0.35f});
-    float albedo = 0.55f;
-    const bool onHead = std::fabs(p.y) < 0.1f && length2(p.x, p.z) < 1.05f && n.y > 0.7f;
-    if (onHead) albedo = 0.5f;  // the white head
-    else if (p.y < -0.02f && p.y > -0.7f) albedo = 0.3f + 0.25f * (std::sin(std::atan2(p.z, p.x) * 10) > 0);
-    if (p.y < -1.59f) albedo = 0.45f;
-    // The spotlight's pool: bright in the middle, falling off outside.
-    const float pool = std::exp(-0.12f * (p.x * p.x + p.z * p.z));
-    // A second lamp behind and to the right picks out the shell and the stick.
-    const float rimLight = 0.5f * std::max(0.0f, dot(n, normalize(Vec3{0.9f, 0.3f, 0.8f})));
-    // The head is shaded without the stick, whose thin shadow would read as a crack.
-    const float lit = onHead ? shadeSurface(shell, p, n, ray.direction, toLight, albedo * (0.3f + pool), 60.0f, 0.8f) +
-                                   0.9f * strike * (1 - 0.5f * length2(p.x, p.z))
-                             : shadeSurface(scene, p, n, ray.direction, toLight, albedo * (0.3f + pool), 30.0f, 0.45f);
-    return mix(backdrop, lit + rimLight * albedo, fogKeep(hit, 0.05f));
 }
 
 }  // namespace plk::gen

@@ -1,121 +1,153 @@
-// Clips out of doors: sea waves under a low sun and a flight over hills at dusk.
+// Clips out of doors: breakers rolling in under a low sun and a track past hills in the haze.
 #include "assetgen/look/frames_clips.h"
 #include "assetgen/look/frames_march.h"
 
 namespace plk::gen {
 namespace {
 
-// Height of the sea at (x, z) at time t (seconds of clip, one clip = 3.2 s).
-float seaHeight(float x, float z, float seconds) {
-    float h = 0;
-    h += 0.22f * std::sin(0.9f * z + 0.4f * x - 2.2f * seconds);
-    h += 0.12f * std::sin(1.7f * z - 0.9f * x - 3.1f * seconds + 1.3f);
-    h += 0.06f * std::sin(3.1f * z + 2.3f * x - 4.4f * seconds + 0.4f);
-    h += 0.03f * std::sin(6.3f * x - 5.1f * z - 6.0f * seconds + 2.2f);
-    return h;
+constexpr float sunX = -1.25f, sunY = 0.7f;  // the sun on the screen, up to the left
+constexpr float waveSpacing = 2.0f;           // world units from one row of breakers to the next
+constexpr float firstWave = 2.2f;             // the nearest row's distance at the clip's start
+
+float skyAt(float sx, float sy) {
+    const float toSun = length2(sx - sunX, sy - sunY);
+    return 0.56f + 0.14f * std::exp(-std::max(sy - 0.35f, 0.0f) * 3.0f) + 0.4f * std::exp(-toSun * toSun * 10.0f) +
+           (toSun < 0.13f ? 0.7f : 0.0f);
 }
 
 }  // namespace
 
-// The sea, rolling towards the camera, the sun low over it laying a glittering path.
+// Waves rolling in under a low sun, seen from just above the water: row behind row
+// of breakers, each a dark curling face under a lip of foam with white water
+// spreading behind it, smaller and closer together towards the horizon; a row comes
+// one place nearer over the clip, and the sun's path glitters between them.
 float shadeWaves(float sx, float sy, float t) {
-    const float seconds = t * 3.2f;
-    const Vec3 eye{0, 1.1f + 0.15f * std::sin(tau * t), -2.0f + 0.8f * t};
-    const Ray ray = cameraRay(eye, eye + Vec3{0, -0.12f, 1}, 1.7f, sx, sy);
-    const Vec3 toSun = normalize(Vec3{0.25f, 0.12f, 1});
-    // The sky; the water mirrors it with the sun's glow softened (`sunGlow`), so a big
-    // wave turning towards the sun lights up gently and the sparks stay the brightest.
-    auto skyAt = [&](Vec3 d, float sunGlow = 1.0f) {
-        const float sun = std::pow(clamp01(dot(d, toSun)), 400.0f) * 0.8f * sunGlow +
-                          std::pow(clamp01(dot(d, toSun)), 10.0f) * 0.45f * sunGlow;
-        return 0.3f + 0.35f * std::exp(-std::max(d.y, 0.0f) * 5.0f) - 0.2f * clamp01(d.y * 3) + sun;
-    };
-    // March the height field with a bisection at the end.
-    float s = 0.1f, previous = s;
-    bool found = false;
-    for (int i = 0; i < 120 && s < 60; ++i) {
-        const Vec3 p = ray.origin + ray.direction * s;
-        if (p.y < seaHeight(p.x, p.z, seconds)) {
-            found = true;
-            break;
-        }
-        previous = s;
-        s += std::max(0.02f, (p.y - seaHeight(p.x, p.z, seconds)) * 0.5f) + s * 0.01f;
+    const Vec3 eye{0.25f * t, 1.3f + 0.05f * std::sin(tau * t), 0};
+    const Ray ray = cameraRay(eye, eye + Vec3{0, -0.22f, 1}, 1.7f, sx, sy);
+    if (ray.direction.y > -0.004f) return skyAt(sx, sy);
+    const float s = -eye.y / ray.direction.y;
+    const Vec3 p = eye + ray.direction * s;
+    // Where this point lies between two rows: 0 on a crest's lip, rising behind it.
+    const float line = p.z - 0.15f * p.x + 0.25f * std::sin(p.x * 0.6f + 0.4f * p.z);
+    const float travelled = line - firstWave + waveSpacing * t;
+    const float behind = travelled - waveSpacing * std::floor(travelled / waveSpacing);  // 0..spacing
+    // The breakers break in sections: where the lip is high the foam is thick.
+    const float section =
+        0.55f + 0.45f * smoothstep(0.3f, 0.6f, valueNoise(Vec3{p.x * 0.45f, std::floor(travelled / waveSpacing), 4.0f}));
+    // Far rows keep their lines a few pixels thick: the bands widen with distance.
+    const float widen = 1 + 0.14f * s;
+    // The open water between: swells catching the sky, a little ripple.
+    float value = 0.44f + 0.1f * std::sin(behind * 2.4f + p.x * 0.8f) + 0.06f * fbm(Vec3{p.x * 3, p.z * 3, t * 5}, 2);
+    const float face = waveSpacing - behind;  // how far in front of the next lip
+    const float faceWidth = 0.45f * widen, lipWidth = 0.2f * widen;
+    if (face < faceWidth) {
+        value = mix(value, 0.2f, smoothstep(faceWidth, 0.3f * faceWidth, face) * section);  // the curling face, in shade
+    } else if (behind < lipWidth) {
+        value = 0.95f + 0.1f * fbm(Vec3{p.x * 4, p.z * 4, t * 4}, 2) - 0.3f * (1 - section);  // the lip's foam
+    } else if (behind < 1.3f) {
+        // White water left behind, breaking up into patches as it spreads.
+        const float foam = fbm(Vec3{p.x * 2.0f, p.z * 3.0f, t * 3 + 7}, 3);
+        value = mix(value, 0.8f, smoothstep(0.5f, 0.62f, foam) * (1 - smoothstep(lipWidth, 1.3f, behind)) * section);
     }
-    if (!found) return skyAt(ray.direction);
-    for (int i = 0; i < 6; ++i) {
-        const float m = 0.5f * (previous + s);
-        const Vec3 p = ray.origin + ray.direction * m;
-        if (p.y < seaHeight(p.x, p.z, seconds)) s = m;
-        else previous = m;
-    }
-    const Vec3 p = ray.origin + ray.direction * s;
-    const float e = 0.02f;
-    const float hx = seaHeight(p.x + e, p.z, seconds) - seaHeight(p.x - e, p.z, seconds);
-    const float hz = seaHeight(p.x, p.z + e, seconds) - seaHeight(p.x, p.z - e, seconds);
-    // Ripples too small to change the shape still tilt the surface: they make the glitter.
-    const float rx = 0.05f * std::sin(11.0f * p.x + 7.0f * p.z - 9.0f * seconds) +
-                     0.04f * std::sin(17.0f * p.z - 5.0f * p.x + 12.0f * seconds);
-    const float rz = 0.05f * std::cos(13.0f * p.z + 3.0f * p.x - 8.0f * seconds) +
-                     0.04f * std::cos(19.0f * p.x + 11.0f * p.z + 10.0f * seconds);
-    const Vec3 n = normalize(Vec3{-hx / (2 * e) + rx, 1, -hz / (2 * e) + rz});
-    const Vec3 r = ray.direction - n * (2 * dot(ray.direction, n));
-    const float fresnel = 0.12f + 0.88f * std::pow(1 - clamp01(dot(n, -ray.direction)), 5.0f);
-    // The water's body takes the evening sky's light on the slopes that face up, so the
-    // rolling foreground keeps its shape instead of sinking into one dark mass.
-    const float body = 0.26f + 0.26f * clamp01(dot(n, toSun) * 3.0f + 0.4f);
-    const float crest = smoothstep(0.22f, 0.38f, p.y) * 0.35f;  // foam on the tops
-    // The sun's path on the water: sparks where the finest ripples tilt just right,
-    // a tight lobe so each one stays a point of light, however a big wave turns.
-    const float spark = 0.5f + 0.5f * std::sin(41.0f * p.x + 3.0f * seconds) * std::sin(37.0f * p.z - 5.0f * seconds);
-    const float glitter = std::pow(clamp01(dot(r, toSun)), 250.0f) * 9.0f * smoothstep(0.8f, 0.95f, spark);
-    const float water = mix(body, skyAt(Vec3{r.x, std::fabs(r.y), r.z}, 0.3f), fresnel) + crest + glitter;
+    // The sun's path: sparks where the ripples flash towards the camera, a few at a
+    // time, each a point of light however near.
+    const float path = std::exp(-std::pow((sx - sunX) * 3.0f, 2.0f));
+    const std::uint32_t cell = std::uint32_t(int(std::floor((sx + 2) * 40)) * 92821 +
+                                             int(std::floor((sy + 1) * 40)) * 68917 + int(t * 16) * 7);
+    if (face > faceWidth && behind > lipWidth && hashUnit(cell) < 0.2f * path) value += 0.8f;
+    value += 0.15f * path;
+    // Far away the rows melt into the haze over the horizon.
     const float keep = fogKeep(s, 0.035f);
-    return water * keep + (1 - keep) * skyAt(Vec3{ray.direction.x, 0.0f, ray.direction.z});
+    return value * keep + skyAt(sx, 0.4f) * (1 - keep);
 }
 
-// Flying low over rolling hills towards the setting sun; the ridges stand dark against
-// the bright sky, haze filling the valleys.
-float shadeHills(float sx, float sy, float t) {
-    // Ridged hills: folded noise gives sharp crests and soft valleys.
-    auto ground = [](float x, float z) {
-        const float n = fbm(Vec3{x * 0.2f, 0.5f, z * 0.2f}, 5);
-        const float ridge = 1 - std::fabs(2 * n - 1);
-        return 2.6f * ridge * ridge - 1.1f + 0.3f * std::sin(x * 0.3f) * std::sin(z * 0.21f);
-    };
-    // The flight runs down a long valley: the ridges stay ahead on the horizon and no
-    // near slope rises to fill the frame with its dark, back-lit side.
-    const Vec3 eye{0.6f * std::sin(tau * t * 0.5f), 1.15f, t * 4.0f - 5.0f};
-    const Vec3 toSun = normalize(Vec3{-0.2f, 0.1f, 1});
-    const Ray ray = cameraRay(eye, eye + Vec3{-0.1f, -0.08f, 1}, 1.7f, sx, sy, 0.06f * std::sin(tau * t));
-    auto skyAt = [&](Vec3 d) {
-        const float glow = std::pow(clamp01(dot(d, toSun)), 6.0f);
-        const float sun = std::pow(clamp01(dot(d, toSun)), 600.0f) * 0.8f;
-        return 0.35f + 0.45f * glow + 0.2f * std::exp(-std::max(d.y, 0.0f) * 8.0f) + sun -
-               0.25f * clamp01(d.y * 2.5f);
-    };
-    float s = 0.1f;
-    bool found = false;
-    for (int i = 0; i < 110 && s < 45; ++i) {
-        const Vec3 p = ray.origin + ray.direction * s;
-        const float above = p.y - ground(p.x, p.z);
-        if (above < 0.002f * s) {
-            found = true;
-            break;
-        }
-        s += std::max(above * 0.45f, 0.01f + s * 0.004f);
+namespace {
+
+// The hills' ridges, far to near: distance (world units), where the crest stands on
+// the screen (sy), how high it rolls, how wide its swells are, its brightness at the
+// crest and a seed. Each ridge is darker than the one behind it, as the haze between
+// thins.
+struct Ridge {
+    float distance, crest, roll, swell, tone, seed;
+};
+constexpr Ridge ridges[] = {
+    {60.0f, 0.30f, 0.09f, 1.30f, 0.8f, 11.0f},
+    {32.0f, 0.17f, 0.12f, 1.00f, 0.64f, 23.0f},
+    {17.0f, 0.0f, 0.15f, 0.80f, 0.5f, 37.0f},
+    {9.0f, -0.22f, 0.17f, 0.65f, 0.37f, 41.0f},
+    {4.5f, -0.5f, 0.2f, 0.55f, 0.26f, 53.0f},
+};
+constexpr int ridgeCount = int(sizeof ridges / sizeof ridges[0]);
+constexpr float hillsTravel = 14.0f;  // how far the camera tracks sideways in a clip, world units
+constexpr float hillsFocal = 1.8f;    // screen distance of the camera
+
+// The world's x under screen column sx at ridge k's distance.
+float ridgeX(int k, float sx, float t) { return sx * ridges[k].distance / hillsFocal + hillsTravel * t; }
+
+// The ground line of ridge k at screen column sx: rolling swells.
+float ridgeGround(int k, float sx, float t) {
+    const Ridge& r = ridges[k];
+    const float u = ridgeX(k, sx, t) / (r.distance * r.swell);
+    return r.crest + r.roll * (0.55f * std::sin(u * 1.7f + r.seed) + 0.3f * std::sin(u * 3.1f + 2.0f * r.seed) +
+                               0.6f * (fbm(Vec3{u * 1.3f, r.seed, 0.5f}, 3) - 0.5f));
+}
+
+// The top of the trees standing on ridge k (the two nearest have copses) at screen
+// column sx, or the ground line where there is none.
+float ridgeTrees(int k, float sx, float t, float ground) {
+    if (k < ridgeCount - 2) return ground;
+    constexpr float spacing = 0.9f;  // world units between tree sites
+    const float x = ridgeX(k, sx, t);
+    const float cell = std::floor(x / spacing);
+    float top = ground;
+    for (float c = cell - 1; c <= cell + 1; ++c) {
+        const std::uint32_t id = std::uint32_t(int(c) * 7919 + k * 104729);
+        // Sites come in clumps: a slow noise decides where the copses stand.
+        if (hashUnit(id) > 0.9f * smoothstep(0.45f, 0.6f, valueNoise(Vec3{c * 0.23f, float(k), 7.0f}))) continue;
+        const float centre = (c + 0.5f) * spacing + (hashUnit(id + 1) - 0.5f) * spacing * 0.5f;
+        const float radius = 0.3f + 0.25f * hashUnit(id + 2);  // world units
+        const float across = (x - centre) / radius;
+        if (std::fabs(across) < 1)
+            top = std::max(top, ground + hillsFocal * radius / ridges[k].distance * (0.3f + 1.3f * std::sqrt(1 - across * across)));
     }
-    if (!found) return skyAt(ray.direction);
-    const Vec3 p = ray.origin + ray.direction * s;
-    const float e = 0.05f;
-    const Vec3 n = normalize(Vec3{ground(p.x - e, p.z) - ground(p.x + e, p.z), 2 * e,
-                                  ground(p.x, p.z - e) - ground(p.x, p.z + e)});
-    // Back-lit slopes: the sun-facing rims catch its light, and the dusk sky above
-    // lights the tops softly, so the near slopes keep their shape to the end.
-    const float light = 0.06f + 0.5f * std::pow(clamp01(dot(n, toSun)), 2.0f) + 0.2f * clamp01(n.y) * clamp01(n.y);
-    // Haze thickens with distance and settles in the valleys, so ridge stands behind ridge.
-    const float haze = 1 - fogKeep(s, 0.075f) * (0.6f + 0.4f * clamp01(p.y + 0.6f));
-    return mix(light, skyAt(Vec3{ray.direction.x, 0.02f, ray.direction.z}) * 0.9f, clamp01(haze));
+    return top;
+}
+
+}  // namespace
+
+int hillsRidgeAt(float sx, float sy, float t) {
+    for (int k = ridgeCount - 1; k >= 0; --k)
+        if (sy <= ridgeTrees(k, sx, t, ridgeGround(k, sx, t))) return k;
+    return -1;
+}
+
+// Tracking past rolling hills late on a hazy afternoon: ridge behind ridge, each one
+// paler with distance, a pale mist at the foot of each so the crest in front stands
+// dark against it; copses on the near ridges and the sun low over the far ones.
+float shadeHills(float sx, float sy, float t) {
+    for (int k = ridgeCount - 1; k >= 0; --k) {
+        const float ground = ridgeGround(k, sx, t);
+        const float trees = ridgeTrees(k, sx, t, ground);
+        if (sy > trees) continue;
+        const Ridge& r = ridges[k];
+        if (sy > ground) return r.tone * 0.8f;  // a tree, a shade darker than its ridge
+        // The slopes facing the sun (to the right) catch it; shadowed ones stay dark.
+        const float e = 0.01f;
+        const float slope = (ridgeGround(k, sx + e, t) - ridgeGround(k, sx - e, t)) / (2 * e);
+        const float sunSide = clamp01(0.5f - 1.5f * slope);
+        const float below = ground - sy;  // screen units under the ground line
+        const float mist = k == ridgeCount - 1 ? 0.0f : 0.2f * smoothstep(0.0f, 0.14f, below);
+        float shade = r.tone * (0.9f + 0.2f * sunSide) + mist;
+        // The near slope: grass in swathes, brightening down towards the sunlit meadow.
+        if (k == ridgeCount - 1)
+            shade *= (0.75f + 0.5f * fbm(Vec3{ridgeX(k, sx, t) * 1.5f, sy * 8.0f, 3.0f}, 3)) * (1 + 0.6f * smoothstep(0.05f, 0.45f, below));
+        return shade;
+    }
+    // The sky: palest at the horizon, the sun's glow round it.
+    const float sunX = 1.0f - 0.2f * t, sunY = 0.45f;
+    const float toSun = length2(sx - sunX, sy - sunY);
+    return 0.8f + 0.35f * std::exp(-std::max(sy - 0.1f, 0.0f) * 2.5f) + 0.45f * std::exp(-toSun * toSun * 5.0f) +
+           (toSun < 0.12f ? 0.8f : 0.0f);
 }
 
 }  // namespace plk::gen

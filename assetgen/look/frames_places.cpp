@@ -1,5 +1,4 @@
-// Clips of places the camera travels through: a lit tunnel, a night city and a
-// row of level-meter bars.
+// Clips of places the camera travels through: a lit tunnel and a night city.
 #include "assetgen/look/frames_clips.h"
 #include "assetgen/look/frames_march.h"
 
@@ -96,54 +95,6 @@ float shadeCity(float sx, float sy, float t) {
     value += lampHead * 2.0f;
     const float keep = fogKeep(hit, 0.12f);
     return value * keep + (1 - keep) * skyGlow;
-}
-
-// A row of level-meter bars jumping to the music on a glossy floor, glowing as they
-// climb, while the camera drifts along them.
-float shadeEqualiser(float sx, float sy, float t) {
-    constexpr float pitch = 0.42f;  // bar spacing, world units
-    auto barHeight = [&](int i) {
-        const float base = hashUnit(std::uint32_t(i * 313 + 5));
-        const float beat = 0.5f + 0.5f * std::sin(tau * (t + base) + 0.9f * float(i));
-        return 0.2f + 1.5f * beat * (0.45f + 0.55f * base);
-    };
-    auto scene = [&](Vec3 p) {
-        const int i = int(std::floor(p.x / pitch));
-        const float h = barHeight(i);
-        const Vec3 local{p.x - (i + 0.5f) * pitch, p.y - h * 0.5f, p.z};
-        const float bar = sdBox(local, {0.15f, h * 0.5f, 0.15f});
-        const float toEdge = 0.5f * pitch - std::fabs(p.x - (i + 0.5f) * pitch);
-        const float bound = std::fabs(p.z) > 0.5f ? std::fabs(p.z) - 0.3f : toEdge + 0.03f;
-        return std::min({bar, p.y, std::max(bound, 0.02f)});
-    };
-    const Vec3 eye{-0.3f + 0.45f * t, 0.9f, -3.0f};
-    const Ray ray = cameraRay(eye, eye + Vec3{0.25f, -0.08f, 3}, 2.0f, sx, sy);
-    const float hit = march(scene, ray, 20, 160);
-    // A glowing wall far behind the bars, brightest just above the floor.
-    const float backdrop = 0.2f + 0.25f * std::exp(-std::max(ray.direction.y + 0.02f, 0.0f) * 5.0f);
-    if (hit < 0) return backdrop;
-    Vec3 p = ray.origin + ray.direction * hit;
-    float value = 0;
-    float reflected = 1;
-    if (onFloor(p, hit)) {
-        // The glossy floor mirrors the bars, dimmed.
-        const Ray mirror{p + Vec3{0, 0.005f, 0}, Vec3{ray.direction.x, -ray.direction.y, ray.direction.z}};
-        const float again = march(scene, mirror, 8, 80);
-        value = 0.12f;
-        if (again < 0) return value + 0.2f * (backdrop - 0.2f);
-        p = mirror.origin + mirror.direction * again;
-        if (onFloor(p, again)) return value;
-        reflected = 0.35f;
-    }
-    const int i = int(std::floor(p.x / pitch));
-    const float h = barHeight(i);
-    const float heat = clamp01(p.y / 1.6f);  // brighter the higher it reaches
-    const float segment = std::fmod(p.y * 8, 1.0f) < 0.75f ? 1.0f : 0.15f;
-    const float top = p.y > h - 0.01f ? 0.4f : 0.0f;
-    const Vec3 n = surfaceNormal(scene, p);
-    const float side = n.z < -0.5f ? 1.0f : 0.5f;  // the faces towards us glow fullest
-    value += reflected * ((0.12f + 0.85f * heat) * segment * side + top);
-    return value * fogKeep(hit, 0.05f);
 }
 
 }  // namespace plk::gen

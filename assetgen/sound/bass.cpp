@@ -26,7 +26,7 @@ constexpr BassPattern patterns[] = {
     {BassStyle::Sync,  "r..r..o..r..f..."},
 };
 
-constexpr double bassLevel = 0.3;
+constexpr double bassLevel = 0.27;
 constexpr double sawEdge = 0.3;     // share of the plucked saw
 // The second and third harmonics, between 80 and 230 Hz, carry the bass line on
 // speakers that hardly move at its fundamental.

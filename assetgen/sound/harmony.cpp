@@ -14,7 +14,7 @@ namespace plk::gen {
 namespace {
 
 constexpr double padLevel = 0.055;      // per saw; three voices of three saws
-constexpr double padDetuneCents = 9.0;  // spread of the outer saws
+constexpr double padDetuneCents = 3.0;  // spread of the outer saws: a slow chorus, steady within a beat
 constexpr double padCutoffHz = 1100.0;  // centre of the breathing low-pass
 constexpr double padRelease = 0.5;      // seconds
 constexpr double arpLevel = 0.12;

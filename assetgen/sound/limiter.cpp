@@ -13,12 +13,16 @@ namespace plk::gen {
 
 std::vector<float> limiterGain(const std::vector<float>& signal, float threshold, double releaseSeconds,
                                int lookAhead) {
-    const int n = static_cast<int>(signal.size());
-    std::vector<float> need(n);
-    for (int i = 0; i < n; ++i) {
+    std::vector<float> need(signal.size());
+    for (std::size_t i = 0; i < signal.size(); ++i) {
         const float a = std::fabs(signal[i]);
         need[i] = a > threshold ? threshold / a : 1.0f;
     }
+    return smoothedGain(need, releaseSeconds, lookAhead);
+}
+
+std::vector<float> smoothedGain(const std::vector<float>& need, double releaseSeconds, int lookAhead) {
+    const int n = static_cast<int>(need.size());
     // Running minimum over [i - L, i + L], with a deque of candidate indices.
     std::vector<float> low(n);
     std::deque<int> window;

@@ -53,8 +53,8 @@ int main(int argc, char** argv) {
     const double renderSeconds = secondsSince(start);
 
     // The master leaves the codec a margin. Where it still pushes a decoded peak past
-    // the mark, both mixes are dipped alike around that spot and encoded again; should
-    // that not settle it, both get one and the same lower gain.
+    // the mark, the stems are dipped around that spot and encoded again; should that
+    // not settle it, both get one and the same lower gain.
     double encodeSeconds = 0.0, checkSeconds = 0.0, deepestTrim = 0.0;
     float gain = 1.0f;
     int encodings = 0;
@@ -97,10 +97,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "assetgen_sound: the encoded sounds do not have their forms\n");
         return 1;
     }
-    std::printf("assetgen_sound: master %.2f -> %.2f LUFS, compression to %.1f dB, limiting to %.1f dB "
-                "(%.1f%% of the song under -1 dB, 1%% under %.1f dB); %d encodings, codec trim to %.1f dB, gain %.2f dB\n",
-                master.loudnessBefore, master.loudnessAfter, master.deepestCompression, master.deepestLimiting,
-                100.0 * master.limitedShare, master.limitingTopPercent, encodings, deepestTrim, dbfs(gain));
+    std::printf("assetgen_sound: master %.2f -> %.2f LUFS, compression to %.1f dB; backing clipped over %.1f%% of "
+                "the song, limited to %.1f dB (%.1f%% under -1 dB); melody given to %.1f dB (%.1f%% under -1 dB); "
+                "bus to %.1f dB (%.1f%% under -1 dB); %d encodings, codec trim to %.1f dB, gain %.2f dB\n",
+                master.loudnessBefore, master.loudnessAfter, master.deepestCompression, 100.0 * master.clippedShare,
+                master.deepestLimiting, 100.0 * master.limitedShare, master.deepestMelodyGive,
+                100.0 * master.melodyGivenShare, master.deepestBusLimiting, 100.0 * master.busLimitedShare, encodings,
+                deepestTrim, dbfs(gain));
     std::printf("assetgen_sound: main %zu bytes, peak %.2f dBFS, rms %.2f dBFS\n", mainBytes.size(),
                 dbfs(mainCheck.peak), dbfs(mainCheck.rms));
     std::printf("assetgen_sound: alt %zu bytes, peak %.2f dBFS, rms %.2f dBFS\n", altBytes.size(),

@@ -1,9 +1,10 @@
 // Mixing the stems: the drums' hits are rounded off, the kick ducks the bass and the
 // pad (in both mixes alike), the pad dips where the lead sings, the drums' and pad's
-// sends share one room, the breaks sit a little lower and the final hooks higher, the
-// first two milliseconds fade in and the last second and a half fade out, a limiter
-// holds down the strongest kick-and-bass peaks and the lead's strikes are rounded
-// off.
+// sends share one room, the breaks, builds and verses sit a little lower than the
+// hooks and the final hooks' drums and bass higher (their pad and arpeggio are fuller
+// already, and the lead rises over them), the first two milliseconds fade in and the
+// last second and a half fade out, a limiter holds down the strongest kick-and-bass
+// peaks and the lead's strikes are rounded off.
 #include "assetgen/sound/mixdown.h"
 
 #include <algorithm>
@@ -29,13 +30,17 @@ constexpr double startFadeSeconds = 0.002;  // the downbeat rises from silence i
 constexpr float sharedLimit = 0.8f;   // stem units: kick-and-bass peaks above this are held down
 constexpr float melodyKnee = 0.3f;     // stem units: the lead's strikes are rounded off above this,
 constexpr float melodyCeiling = 0.5f;  // a bright edge on the attack instead of a dip in the whole mix
+constexpr double melodyFloorHz = 200.0;  // the lead's high-pass, as in its own stem
 constexpr float drumKnee = 0.3f;     // stem units: the drums' hits are rounded off above this
 constexpr float drumCeiling = 0.5f;  // stem units: and never reach this
 constexpr double padCarveHz = 1000.0;  // centre of the dip in the pad under the lead
 constexpr double padCarveQ = 0.7;
-constexpr double padCarveDb = -3.0;
-constexpr double breakLevelDb = -2.0;      // the breaks against the verses and hooks
-constexpr double finaleLevelDb = 4.5;      // the final hooks against the verses, so the song builds
+constexpr double padCarveDb = -6.0;
+constexpr double breakLevelDb = -2.0;      // the breaks against the hooks
+constexpr double buildLevelDb = -1.5;      // the builds' rolls and risers, which would otherwise outshout the hooks
+constexpr double verseLevelDb = -1.0;      // the verses' backing, a step under the hooks it leads to
+constexpr double finaleLevelDb = 4.0;      // the final hooks' drums and bass against the verses, so the song builds
+constexpr double finaleHarmonyDb = -3.0;   // the final hooks' pad and arpeggio, which are fuller already
 constexpr double sectionGlideSeconds = 0.1;
 constexpr double sharedRelease = 0.08;  // seconds
 
@@ -79,20 +84,24 @@ std::vector<float> kickDucking(const std::vector<int>& kicks) {
     return gain;
 }
 
-// The level of the backing through the song: the breaks (bars of a light or half-time
-// kit and no melody) sit a little lower than the verses and hooks, and the final hooks
-// (the driving kit) higher, so the sections still rise and fall after the master evens
-// the song out. The lead keeps its level: its own doubling lifts it in the final hooks,
-// and a louder lead there would only cost the codec's care for the low end. Each change
-// glides over the last moment of the bar before it, so every bar starts at its own level.
-std::vector<float> sectionLevels() {
+// The level of a part of the backing through the song: the breaks (bars of a light or
+// half-time kit and no melody) sit a little lower than the hooks, the builds and the
+// verses a little lower too, and the final hooks (the driving kit) `finaleDb` higher, so
+// the sections still rise and fall after the master evens the song out. Each change
+// glides over the last moment of the bar before it, so every bar starts at its own
+// level.
+std::vector<float> sectionLevels(double finaleDb) {
     std::vector<float> level(songFrames, 1.0f);
     const float breakGain = static_cast<float>(std::pow(10.0, breakLevelDb / 20.0));
-    const float finaleGain = static_cast<float>(std::pow(10.0, finaleLevelDb / 20.0));
+    const float finaleGain = static_cast<float>(std::pow(10.0, finaleDb / 20.0));
+    const float buildGain = static_cast<float>(std::pow(10.0, buildLevelDb / 20.0));
+    const float verseGain = static_cast<float>(std::pow(10.0, verseLevelDb / 20.0));
     auto targetOf = [&](int bar) {
         const ScoreBar& score = scoreBars()[bar];
         const bool light = score.drums == DrumStyle::Half || score.drums == DrumStyle::Light;
         if (light && score.melody[0] == '\0') return breakGain;
+        if (score.drums == DrumStyle::Build) return buildGain;
+        if (score.harmony == HarmonyStyle::PadCall) return verseGain;
         return score.drums == DrumStyle::Drive || score.drums == DrumStyle::Surge ? finaleGain : 1.0f;
     };
     const int glide = static_cast<int>(sectionGlideSeconds * sampleRate);
@@ -125,13 +134,14 @@ SongRender renderSong() {
     SongRender song;
     song.shared.assign(songFrames, 0.0f);
     std::vector<float> send(songFrames, 0.0f);
+    const std::vector<float> beatLevel = sectionLevels(finaleLevelDb);
+    const std::vector<float> harmonyLevel = sectionLevels(finaleHarmonyDb);
     for (int i = 0; i < songFrames; ++i) {
-        song.shared[i] = drums[i] + duck[i] * (bass[i] + harmony[i]);
-        send[i] = drumSend[i] + duck[i] * padSend[i];
+        const float h = duck[i] * harmonyLevel[i];
+        song.shared[i] = beatLevel[i] * (drums[i] + duck[i] * bass[i]) + h * harmony[i];
+        send[i] = beatLevel[i] * drumSend[i] + h * padSend[i];
     }
     addReverb(send, song.shared, roomFeedback, roomDamping, roomWet);
-    const std::vector<float> sections = sectionLevels();
-    for (int i = 0; i < songFrames; ++i) song.shared[i] *= sections[i];
     melodyThread.join();
     song.melody = std::move(melody);
     fadeStart(song.shared);
@@ -142,6 +152,10 @@ SongRender renderSong() {
     // exactly the main mix less the melody.
     limit(song.shared, sharedLimit, sharedRelease);
     softClip(song.melody, melodyKnee, melodyCeiling);
+    // Rounding off overlapping notes leaves their difference tones, some far below the
+    // lead; the lead's own high-pass once more keeps them out of the shared low end.
+    biquadRun(highPass(melodyFloorHz, 0.54), song.melody);
+    biquadRun(highPass(melodyFloorHz, 1.31), song.melody);
     return song;
 }
 

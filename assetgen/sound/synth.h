@@ -91,6 +91,10 @@ void addReverb(const std::vector<float>& in, std::vector<float>& out, float feed
 constexpr int limiterLookAhead = 132;  // frames (3 ms)
 std::vector<float> limiterGain(const std::vector<float>& signal, float threshold, double releaseSeconds,
                                int lookAhead = limiterLookAhead);
+// The same smoothing for any per-frame limit: a gain curve at or below `need` (0 to 1)
+// at every frame, dipping `lookAhead` frames before a low and recovering over
+// `releaseSeconds`.
+std::vector<float> smoothedGain(const std::vector<float>& need, double releaseSeconds, int lookAhead);
 // Rounds off the peaks in place: samples within `knee` pass unchanged, louder ones
 // bend smoothly towards `ceiling`, which they never reach.
 void softClip(std::vector<float>& samples, float knee, float ceiling);

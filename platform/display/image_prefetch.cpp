@@ -1,8 +1,10 @@
 // Pictures decoded ahead on worker threads: start-up hands over the PNGs it will load,
 // and the decoding runs while the window opens.
 #include <future>
+#include <memory>
 #include <new>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -53,6 +55,18 @@ Decoded decodeOnWorker(const unsigned char* data, std::size_t length, int pieceW
     return decoded;
 }
 
+// Starts the decode on a thread of its own; false when no thread can be had, the task
+// then not run. Not std::async: where its thread cannot be made, some libraries' async
+// waits in its own clean-up for the result that thread would have given, for ever.
+bool startDecodeWorker(const std::shared_ptr<std::packaged_task<Decoded()>>& task) {
+    try {
+        std::thread([task] { (*task)(); }).detach();
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 void prefetchImage(const unsigned char* data, std::size_t length) { prefetchImagePieces(data, length, 0, 0); }
@@ -62,12 +76,12 @@ void prefetchImagePieces(const unsigned char* data, std::size_t length, int piec
     for (const Prefetch& p : prefetches) {
         if (p.data == data && p.length == length) return;
     }
-    try {
-        prefetches.push_back(Prefetch{
-            data, length, std::async(std::launch::async, decodeOnWorker, data, length, pieceWidth, pieceHeight)});
-    } catch (const std::system_error&) {
-        // No thread to be had: loadImage decodes it when it comes.
-    }
+    auto task = std::make_shared<std::packaged_task<Decoded()>>(
+        [=] { return decodeOnWorker(data, length, pieceWidth, pieceHeight); });
+    std::future<Decoded> result = task->get_future();
+    // No thread to be had: loadImage decodes it when it comes.
+    if (!startDecodeWorker(task)) return;
+    prefetches.push_back(Prefetch{data, length, std::move(result)});
 }
 
 bool takePrefetchedImage(const unsigned char* data, std::size_t length, Surface& out, Pieces& pieces, bool& ok) {
@@ -84,7 +98,9 @@ bool takePrefetchedImage(const unsigned char* data, std::size_t length, Surface&
 }
 
 void dropPrefetchedImages() {
-    prefetches.clear();  // each future still running is waited for here
+    // Each worker still running is waited for: the caller may free the data after this.
+    for (Prefetch& p : prefetches) p.result.wait();
+    prefetches.clear();
 }
 
 }  // namespace plk

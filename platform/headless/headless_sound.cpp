@@ -97,6 +97,7 @@ void headlessResetSound() {
     headlessHoldDecodes(false);  // a held worker must finish before its sound is released
     headlessFailDecodes(false);
     mixerReset();
+    mixerOpenFeeds();  // a sound service closed by an earlier test feeds again
     mixerSetDecodeGate(nullptr);
     mixerSetDeviceBuffering(false, 44100);
     audioOutput.clear();

@@ -4,6 +4,7 @@
 // (a tiling window manager decides it), that screen is shown letterboxed in it.
 #include <atomic>
 #include <cstring>
+#include <string>
 
 #include "platform/display/display.h"
 #include "platform/display/screen_fit.h"
@@ -134,6 +135,39 @@ bool showsOnAScreen(const char* driver) {
     return driverAskedFor(driver);
 }
 
+// SDL tries X11 before Wayland: it comes to Wayland when the player names it, or when
+// no X display is set.
+bool mayReachWayland() {
+    const char* list = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (list != nullptr && *list != 0) return driverAskedFor("wayland");
+    const char* x = SDL_getenv("DISPLAY");
+    return x == nullptr || *x == 0;
+}
+
+// Keeps SDL off a Wayland compositor it cannot use: the drivers the player named less
+// Wayland, or SDL's own choice less Wayland (X11, then the console's display). False,
+// with the reason, when the player named none but Wayland.
+bool keepOffWayland() {
+    const char* list = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    std::string rest;
+    if (list == nullptr || *list == 0) {
+        rest = "x11,KMSDRM";
+    } else {
+        for (const char* item = list; item != nullptr && *item != 0;) {
+            const char* end = std::strchr(item, ',');
+            const std::size_t length = end != nullptr ? static_cast<std::size_t>(end - item) : std::strlen(item);
+            if (length > 0 && !sameName(item, length, "wayland")) rest.append(rest.empty() ? "" : ",").append(item, length);
+            item = end != nullptr ? end + 1 : nullptr;
+        }
+    }
+    if (rest.empty()) {
+        SDL_SetError("the Wayland compositor cannot be used: it announces no seat (no keyboard or pointer), or does not answer");
+        return false;
+    }
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, rest.c_str(), SDL_HINT_OVERRIDE);
+    return true;
+}
+
 void stopWatching() {
     if (watchingEvents) SDL_DelEventWatch(noticeDeviceReset, nullptr);
     watchingEvents = false;
@@ -145,6 +179,7 @@ void stopWatching() {
 bool initDisplay() {
     sdlIgnoreBrokenPipes();
     if (videoStarted) return true;
+    if (mayReachWayland() && sdlWaylandUnusable() && !keepOffWayland()) return false;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     if (!showsOnAScreen(SDL_GetCurrentVideoDriver())) {
         // SDL itself succeeded: the reason the player reads on stderr is ours.

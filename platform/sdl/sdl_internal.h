@@ -19,6 +19,11 @@ bool sdlClientToScreen(SDL_Window* window, int& x, int& y);
 // Called by the window's event drain (sdl_x11_size.cpp).
 bool sdlRealClientSize(SDL_Window* window, int& width, int& height);
 
+// True when a Wayland compositor answers the connection SDL would make but SDL cannot
+// use it: it announces no seat, or it does not answer within a moment. False when
+// there is none to connect to. Called by initDisplay (sdl_wayland_seat.cpp).
+bool sdlWaylandUnusable();
+
 // The SDL window of window 0, nullptr when none (sdl_window.cpp).
 SDL_Window* sdlMainWindow();
 

@@ -11,9 +11,9 @@ void sdlKeyEvent(const SDL_KeyboardEvent& event);
 void sdlMouseButtonEvent(const SDL_MouseButtonEvent& event);
 // An audio device was added or removed (sdl_sound.cpp).
 void sdlAudioDeviceEvent(const SDL_AudioDeviceEvent& event);
-// Checks that the sound output still has its server and seeks another while it has
-// none; never blocks when nothing changed. Called once per drain of the events, when
-// they have run out (sdl_sound.cpp).
+// Runs the silent clock where no output plays, and drops an output that was lost for
+// the keeper to replace; never blocks. Called once per drain of the events, when they
+// have run out (sdl_sound.cpp).
 void sdlWatchSoundOutput();
 // Gives the window the icon of setWindowIcon, if there is one (sdl_icon.cpp).
 void sdlApplyWindowIcon(SDL_Window* window);

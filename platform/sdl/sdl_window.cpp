@@ -1,5 +1,6 @@
 // The SDL window: the game's one window, the event drain that turns SDL's events into
 // the game's window events and hands the rest to the services, and the desktop size.
+#include "platform/display/maximise_origin.h"
 #include "platform/input/key_snapshot.h"
 #include "platform/sdl/sdl_internal.h"
 #include "platform/sdl/sdl_io.h"
@@ -19,6 +20,8 @@ int mainWindowHeight = 0;
 bool managerSetsSize = false;      // the window manager refused to give the size back
 bool undoPending = false;          // a resize was undone; not yet seen to take effect
 Uint64 undoneAt = 0;               // when, SDL_GetTicks64
+MaximiseWatch maximise;            // a maximise of the framed window being judged
+bool drainSawOtherSize = false;    // this pass of the queue resized the window off its asked size
 SDL_Cursor* arrowCursor = nullptr; // the standard arrow, while the window is open
 int examinedWidth = 0;             // the primary desktop as examineDesktops read it, pixels
 int examinedHeight = 0;
@@ -49,19 +52,63 @@ bool isMainWindow(Uint32 windowId) {
     return mainWindow != nullptr && SDL_GetWindowID(mainWindow) == windowId;
 }
 
+// A Wayland compositor decides the size of the windows it shows (a tiling one gives
+// each its tile); a client that keeps another size is drawn cropped or beside its tile.
+bool compositorSizesWindows() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && SDL_strcasecmp(driver, "wayland") == 0;
+}
+
+// The client size the window has now: the X server's word where there is one (SDL's
+// own may be the size it asked for), SDL's otherwise.
+void currentClientSize(int& width, int& height) {
+    if (!sdlRealClientSize(mainWindow, width, height)) SDL_GetWindowSize(mainWindow, &width, &height);
+}
+
+// A maximise of the framed window: asked to be restored, then judged by what the
+// window manager does with that (maximise_origin.h). Only a maximise the restore
+// undoes is the player's box, and it goes full screen then, from the drain's end.
+void maximiseSeen() {
+    if (maximise.watching) return;  // the restore already asked for answers this one too
+    SDL_RestoreWindow(mainWindow);
+    watchMaximise(maximise, static_cast<std::int64_t>(SDL_GetTicks64()), drainSawOtherSize);
+}
+
+// At the end of a pass of the queue: true when the maximise being judged was the
+// player's. One the window manager imposed leaves the window as it is: the window
+// manager sets its size from then on.
+bool maximiseWasThePlayers() {
+    if (!maximise.watching || mainWindow == nullptr) return false;
+    int width = 0, height = 0;
+    currentClientSize(width, height);
+    switch (judgeMaximise(maximise, static_cast<std::int64_t>(SDL_GetTicks64()), width, height, mainWindowWidth,
+                          mainWindowHeight)) {
+        case MaximiseOrigin::PlayersBox: return true;
+        case MaximiseOrigin::WindowManager:
+            managerSetsSize = true;
+            undoPending = false;
+            return false;
+        case MaximiseOrigin::Undecided: return false;
+    }
+    return false;
+}
+
 int windowEvent(const SDL_WindowEvent& event) {
     if (!isMainWindow(event.windowID)) return DispatchedMessage;  // a window gone since
     switch (event.event) {
         case SDL_WINDOWEVENT_CLOSE: return WindowCloseEvent;
         case SDL_WINDOWEVENT_MINIMIZED: return WindowMinimiseEvent;
         case SDL_WINDOWEVENT_MAXIMIZED:
-            if ((mainWindowFlags & BorderlessBit) != 0) return DispatchedMessage;
-            SDL_RestoreWindow(mainWindow);  // the game goes full screen instead
-            return WindowMaximiseEvent;
+            if ((mainWindowFlags & BorderlessBit) == 0) maximiseSeen();
+            return DispatchedMessage;
         case SDL_WINDOWEVENT_RESIZED:
+            if (event.data1 != mainWindowWidth || event.data2 != mainWindowHeight) drainSawOtherSize = true;
+            seeWindowSize(maximise, event.data1, event.data2, mainWindowWidth, mainWindowHeight);
             // Only a maximise may change the window's size: a drag of its edge is undone,
-            // unless the window manager has shown that it sets the size itself.
-            if (!managerSetsSize && (SDL_GetWindowFlags(mainWindow) & SDL_WINDOW_MAXIMIZED) == 0 &&
+            // unless the window manager has shown that it sets the size itself, or a
+            // maximise is being judged, or a Wayland compositor gives the size.
+            if (!managerSetsSize && !maximise.watching && !compositorSizesWindows() &&
+                (SDL_GetWindowFlags(mainWindow) & SDL_WINDOW_MAXIMIZED) == 0 &&
                 (event.data1 != mainWindowWidth || event.data2 != mainWindowHeight)) {
                 SDL_SetWindowSize(mainWindow, mainWindowWidth, mainWindowHeight);
                 undoPending = true;
@@ -105,11 +152,18 @@ int openWindow(int number, int x, int y, int width, int height, const char* titl
     bool centred = (flags & WindowCentred) != 0;
     int left = centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(0)) : x;
     int top = centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(0)) : y;
-    // Borderless is full screen at the desktop's size, never a change of display mode.
-    // The framed window is resizable only so that window managers give it a maximise
-    // box (they hide it on fixed-size windows); its size is held fixed all the same.
+    // Borderless is full screen at the desktop's size, never a change of display mode:
+    // on X11 a borderless window of that size; on Wayland, where a client cannot place
+    // its windows and a compositor tiles a borderless one like any other, the
+    // compositor's own full screen of the desktop. The framed window is resizable only
+    // so that window managers give it a maximise box (they hide it on fixed-size
+    // windows); its size is held fixed all the same where the window manager lets it.
     Uint32 sdlFlags = SDL_WINDOW_SHOWN;
-    sdlFlags |= (flags & BorderlessBit) != 0 ? SDL_WINDOW_BORDERLESS : SDL_WINDOW_RESIZABLE;
+    if ((flags & BorderlessBit) == 0) {
+        sdlFlags |= SDL_WINDOW_RESIZABLE;
+    } else {
+        sdlFlags |= compositorSizesWindows() ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_BORDERLESS;
+    }
     mainWindow = SDL_CreateWindow(title != nullptr ? title : "", left, top, width, height, sdlFlags);
     if (mainWindow == nullptr) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -118,7 +172,8 @@ int openWindow(int number, int x, int y, int width, int height, const char* titl
     mainWindowFlags = flags;
     mainWindowWidth = width;
     mainWindowHeight = height;
-    managerSetsSize = undoPending = false;
+    managerSetsSize = undoPending = drainSawOtherSize = false;
+    maximise = MaximiseWatch{};
     sdlApplyWindowIcon(mainWindow);
     arrowCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     if (arrowCursor != nullptr) SDL_SetCursor(arrowCursor);
@@ -134,7 +189,8 @@ void closeWindow(int number) {
     mainWindow = nullptr;
     mainWindowFlags = 0;
     mainWindowWidth = mainWindowHeight = 0;
-    managerSetsSize = undoPending = false;
+    managerSetsSize = undoPending = drainSawOtherSize = false;
+    maximise = MaximiseWatch{};
     SDL_PumpEvents();
     SDL_FilterEvents(keepOtherWindowsEvents, &id);
     noteAllKeysUp();  // the key-ups SDL sent for the window went with its events
@@ -154,9 +210,12 @@ WindowHandle windowHandle(int number) {
 int nextWindowEvent() {
     SDL_Event event;
     if (SDL_PollEvent(&event) == 0) {
+        // Once per drain, after its last event.
         sdlWatchSoundOutput();
-        checkUndoneResize();  // once per drain, after its last event
-        return 0;
+        checkUndoneResize();
+        const bool playersMaximise = maximiseWasThePlayers();
+        drainSawOtherSize = false;
+        return playersMaximise ? WindowMaximiseEvent : 0;
     }
     switch (event.type) {
         case SDL_QUIT: return WindowCloseEvent;

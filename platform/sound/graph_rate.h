@@ -14,6 +14,8 @@ struct GraphRate {
     bool nextSet = false;         // a later report that takes over when the window slides
     std::int64_t nextNanos = 0;
     std::uint64_t nextTicks = 0;
+    std::int64_t lastNanos = 0;   // the report before this one
+    std::uint64_t lastTicks = 0;
 };
 
 // Forgets every report: the next one starts a new measure. Called when the stream is
@@ -24,7 +26,8 @@ void graphRateReset(GraphRate& rate);
 // `ticksPerSecond` of them a second. The frames a second a stream of nominal rate
 // `streamRate` drains at: the nominal rate until a second or more has been seen, then
 // the nominal rate times how fast the ticks really ran over the last 4 to 8 seconds.
-// A graph more than 1% off (a stall, a jump of the ticks) starts the measure again.
+// A jump of the ticks between two reports (more than 2 ms off the time between them),
+// ticks that go back, or a graph more than 1% off over the span start the measure again.
 double graphRateUpdate(GraphRate& rate, std::int64_t atNanos, std::uint64_t ticks, double ticksPerSecond,
                        double streamRate);
 

@@ -7,14 +7,17 @@
 #include <cmath>
 #include <future>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/sound/heard_clock.h"
 #include "platform/sound/heard_delay.h"
+#include "platform/sound/silent_clock.h"
 #include "platform/sound/sound.h"
 #include "platform/sound/vorbis_decode.h"
 
@@ -59,6 +62,14 @@ HeardClock heardClock;
 std::int64_t streamFrames = 0;         // frames mixSounds has handed out since then
 // Asked by each decode worker before it decodes; false makes the decode fail.
 std::atomic<DecodeGate> decodeGate{nullptr};
+// The outputs' feed. While no output is taken, every output's buffer gets silence and
+// the silent clock moves the sounds on; the headless device and the tests mix as the
+// output taken from the start.
+bool outputTaken = true;
+SilentClock silentClock;
+// Set when the sound closes: every buffer asked for after it is silence and touches no
+// sound, so that a thread of an output that hung cannot reach what exit() frees.
+std::atomic<bool> feedsClosed{false};
 
 // The sound of a handle, nullptr for none, also for one whose decode failed. Call with
 // the lock held.
@@ -76,6 +87,7 @@ int gainOf(int volume) {
 // output's own reports where it gives them; else the last mixed buffer drains at the
 // device's rate from the moment it was mixed.
 double unheardFramesAt(std::int64_t nowNanos) {
+    if (!outputTaken) return 0;  // the silent clock: what it mixed is where the song is
     const double handedOut = static_cast<double>(streamFrames);
     if (outputReports) return handedOut - heardClockRead(heardClock, nowNanos, handedOut);
     if (!deviceBuffered) return 0;
@@ -152,10 +164,11 @@ double volumeAmplitude(int volume) {
     return std::pow(10.0, floored / 20.0);
 }
 
-void mixSounds(std::int16_t* out, int frames) { mixSoundsAt(out, frames, monotonicNanos()); }
+namespace {
 
-void mixSoundsAt(std::int16_t* out, int frames, std::int64_t nowNanos) {
-    std::lock_guard<std::recursive_mutex> hold(mixerLock);
+// Sums `frames` frames of every playing sound into `out` and moves them on. Call with
+// the lock held.
+void mixInto(std::int16_t* out, int frames) {
     for (int done = 0; done < frames; done += MixChunkFrames) {
         int count = std::min(MixChunkFrames, frames - done);
         std::int32_t sum[MixChunkFrames] = {};
@@ -166,12 +179,63 @@ void mixSoundsAt(std::int16_t* out, int frames, std::int64_t nowNanos) {
             out[done + i] = static_cast<std::int16_t>(std::clamp(sum[i], -32768, 32767));
         }
     }
-    if (frames > 0) streamFrames += frames;
-    if (deviceBuffered && !outputReports && frames > 0) {
-        deviceQueuedFrames = frames;
-        deviceQueuedAt = nowNanos;
+}
+
+}  // namespace
+
+void mixSounds(std::int16_t* out, int frames) { mixSoundsAt(out, frames, monotonicNanos()); }
+
+void mixSoundsAt(std::int16_t* out, int frames, std::int64_t nowNanos) {
+    if (frames <= 0) return;
+    if (!feedsClosed.load()) {
+        std::lock_guard<std::recursive_mutex> hold(mixerLock);
+        if (!feedsClosed.load() && outputTaken) {
+            mixInto(out, frames);
+            streamFrames += frames;
+            if (deviceBuffered && !outputReports) {
+                deviceQueuedFrames = frames;
+                deviceQueuedAt = nowNanos;
+            }
+            return;
+        }
+    }
+    std::fill(out, out + frames, std::int16_t{0});  // an output on trial, or the sound closed
+}
+
+void mixerDropOutput(std::int64_t nowNanos) {
+    std::lock_guard<std::recursive_mutex> hold(mixerLock);
+    outputTaken = false;
+    silentClockStart(silentClock, nowNanos);
+}
+
+void mixerTakeOutput() {
+    std::lock_guard<std::recursive_mutex> hold(mixerLock);
+    outputTaken = true;
+    silentClockStop(silentClock);
+    // A stream of its own from here; how its device plays (its rate, the silence it
+    // played before its first buffer) was set when it opened.
+    deviceQueuedFrames = 0;
+    deviceQueuedAt = 0;
+    outputReports = false;
+    heardClockReset(heardClock);
+    streamFrames = 0;
+}
+
+void mixerRunSilentClock(std::int64_t nowNanos) {
+    std::lock_guard<std::recursive_mutex> hold(mixerLock);
+    if (outputTaken || feedsClosed.load()) return;
+    std::int16_t discarded[MixChunkFrames];
+    for (std::int64_t owed = silentClockTake(silentClock, nowNanos); owed > 0; owed -= MixChunkFrames) {
+        mixInto(discarded, static_cast<int>(std::min<std::int64_t>(owed, MixChunkFrames)));
     }
 }
+
+void mixerCloseFeeds() {
+    std::lock_guard<std::recursive_mutex> hold(mixerLock);  // a mix under way ends first
+    feedsClosed = true;
+}
+
+void mixerOpenFeeds() { feedsClosed = false; }
 
 void mixerSetDeviceBuffering(bool buffered, int rate) {
     std::lock_guard<std::recursive_mutex> hold(mixerLock);
@@ -187,6 +251,7 @@ void mixerCountDeviceSilence(int frames) {
 
 void mixerReportTiming(std::int64_t atNanos, double unheardFrames, double rateHz) {
     std::lock_guard<std::recursive_mutex> hold(mixerLock);
+    if (feedsClosed.load()) return;
     deviceBuffered = true;
     outputReports = true;
     heardClockReport(heardClock, atNanos, static_cast<double>(streamFrames) - unheardFrames, rateHz);
@@ -198,8 +263,13 @@ void mixerReset() {
         std::lock_guard<std::recursive_mutex> hold(mixerLock);
         released.swap(mixerSounds);
         forgetDeviceTiming();
+        outputTaken = true;
+        silentClockStop(silentClock);
     }
-    // Destroyed outside the lock: a worker still decoding is waited for here.
+    // Outside the lock: a worker still decoding is waited for here.
+    for (MixerSound& sound : released) {
+        if (sound.decoding.valid()) sound.decoding.wait();
+    }
 }
 
 void mixerSetDecodeGate(DecodeGate gate) { decodeGate.store(gate); }
@@ -246,6 +316,18 @@ void collectIfFinished(MixerSound& sound) {
     adoptDecoded(sound, sound.decoding.get());
 }
 
+// Starts the decode on a thread of its own; false when no thread can be had, the task
+// then not run. Not std::async: where its thread cannot be made, some libraries' async
+// waits in its own clean-up for the result that thread would have given, for ever.
+bool startDecodeWorker(const std::shared_ptr<std::packaged_task<DecodedSound()>>& task) {
+    try {
+        std::thread([task] { (*task)(); }).detach();
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
 DecodedSound decodeOnWorker(const std::vector<unsigned char>& stream) {
     DecodedSound decoded;
     const DecodeGate gate = decodeGate.load();
@@ -290,12 +372,13 @@ SoundHandle loadSound(const unsigned char* data, std::size_t length) {
     MixerSound sound;
     sound.rate = header.rate;
     sound.length = static_cast<int>(header.frames);
-    try {
-        sound.decoding = std::async(std::launch::async,
-                                    [stream = std::move(bytes)] { return decodeOnWorker(stream); });
-    } catch (const std::system_error&) {  // no thread to be had: decode here
-        DecodedSound decoded;
-        if (!decodeVorbis(data, length, decoded)) return 0;
+    auto task = std::make_shared<std::packaged_task<DecodedSound()>>(
+        [stream = std::move(bytes)] { return decodeOnWorker(stream); });
+    sound.decoding = task->get_future();
+    if (!startDecodeWorker(task)) {  // no thread to be had: decode here
+        (*task)();
+        DecodedSound decoded = sound.decoding.get();
+        if (decoded.samples.empty() || decoded.rate <= 0) return 0;
         adoptDecoded(sound, std::move(decoded));
     }
     std::lock_guard<std::recursive_mutex> hold(mixerLock);

@@ -14,7 +14,9 @@ SoundHandle mixerAddSound(std::vector<std::int16_t> samples, int rate);
 
 // Sums `frames` sample frames of every playing sound into `out` (mono 16-bit,
 // saturated) and moves their positions on; a sound that reaches its end stops there.
-// Called by the devices (the SDL audio callback, headlessAdvanceAudio).
+// While no output is taken (mixerDropOutput) it gives silence and moves nothing: the
+// output asking is on trial. Called by the devices (the outputs' callbacks,
+// headlessAdvanceAudio).
 void mixSounds(std::int16_t* out, int frames);
 // The same at a given reading of the steady clock, in nanoseconds. Called by mixSounds
 // and tests.
@@ -41,6 +43,26 @@ void mixerCountDeviceSilence(int frames);
 // PulseAudio outputs and tests.
 void mixerReportTiming(std::int64_t atNanos, double unheardFrames, double rateHz);
 
+// ---- which output the sounds play on ----
+// No output is taken from now on: every output's buffer gets silence, and the sounds go
+// on by the silent clock (mixerRunSilentClock) from `nowNanos`, so that the song never
+// waits for an output. Called by the output keeper when the output is lost and before
+// the first one opens.
+void mixerDropOutput(std::int64_t nowNanos);
+// The output now opened is taken: its next buffer mixes the sounds, the silent clock
+// stops, and the heard position follows the output's timing, as a new stream's.
+// Called by the output keeper once the output is driven.
+void mixerTakeOutput();
+// While no output is taken: mixes, and throws away, what the silent clock owes at
+// `nowNanos` (44,100 frames a second). Called on the game thread at each event drain
+// and before a position is read.
+void mixerRunSilentClock(std::int64_t nowNanos);
+// From mixerCloseFeeds on, every buffer an output asks for is silence and touches no
+// sound, until mixerOpenFeeds: a thread of an output that hung cannot reach the sounds
+// that closeSound or exit() free. Called by the output keeper.
+void mixerCloseFeeds();
+void mixerOpenFeeds();
+
 // The frame being heard at a given reading of the steady clock, in nanoseconds.
 // Called by the devices' soundPosition and tests.
 int soundPositionAt(SoundHandle sound, std::int64_t nowNanos);
@@ -65,8 +87,8 @@ int mixerPlayCount(SoundHandle sound);
 using DecodeGate = bool (*)();
 void mixerSetDecodeGate(DecodeGate gate);
 
-// Releases every sound and forgets the device's timing. Called by closeSound and the
-// headless reset.
+// Releases every sound and forgets the device's timing; an output counts as taken
+// again. Called by closeSound and the headless reset.
 void mixerReset();
 
 }  // namespace plk

@@ -4,9 +4,13 @@
 
 namespace plk {
 
-// Opens the sound output; true on success. Called by mainLoop at start-up.
+// Starts the sound: an output is sought off the game thread, and waited for here at
+// most about 2 s; until one plays (and whenever none does) the sounds go on by a silent
+// clock. False only when no output can be had at all (none answers, no device, no such
+// driver). Called by mainLoop at start-up.
 bool initSound();
-// Stops and releases every sound, then closes the output. Called by shutdown.
+// Stops and releases every sound, then closes the output; waits at most half a second
+// for an output that does not close. Called by shutdown.
 void closeSound();
 
 // Decodes an Ogg Vorbis stream of `length` bytes whole to 16-bit PCM; a handle, 0 on

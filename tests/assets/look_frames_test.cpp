@@ -72,7 +72,9 @@ TEST_F(FrameSheet, EveryFrameHasContrast) {
 }
 
 // Within each row the picture moves, and no step is a cut: the largest step from one
-// frame to the next stays within a few times the row's typical step.
+// frame to the next stays within a few times the row's typical step, the mean of its
+// steps but the two largest (a foreign frame put among the others makes two). The
+// mean, not the median: a clip that thumps on the beat rests between its thumps.
 TEST_F(FrameSheet, EveryClipMovesWithoutCuts) {
     for (int row = 0; row < rows; ++row) {
         std::vector<double> steps;
@@ -81,8 +83,11 @@ TEST_F(FrameSheet, EveryClipMovesWithoutCuts) {
         std::vector<double> sorted = steps;
         std::sort(sorted.begin(), sorted.end());
         const double typical = sorted[sorted.size() / 2];
+        double others = 0;
+        for (std::size_t i = 0; i + 2 < sorted.size(); ++i) others += sorted[i];
+        others /= double(sorted.size() - 2);
         EXPECT_GT(sorted.front(), 0.0) << "row " << row << " has a frame that does not move";
-        EXPECT_LT(sorted.back(), 4.0 * typical + 0.05) << "row " << row << " jumps";
+        EXPECT_LT(sorted.back(), 4.0 * others + 0.05) << "row " << row << " jumps";
         // Neighbouring frames are more alike than a frame and one far from it; a
         // sequence of unrelated pictures would not be.
         const double far = difference(row * framesPerRow + 2, row * framesPerRow + 13);

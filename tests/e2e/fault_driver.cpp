@@ -6,8 +6,9 @@
 //   fault_driver device-loss AFTER.raw
 //     Mid-song the audio device is removed (the reopen finds none) and, a second
 //     later, a device is added again, recording to AFTER.raw: the same events SDL
-//     sends when a device goes away and comes back. The two recordings joined must be
-//     the song without a gap (the tracks went on at their positions).
+//     sends when a device goes away and comes back. Meanwhile the song goes on by the
+//     silent clock; the new device plays it on from where the clock has it, and the
+//     driver prints "resumed at frame N" for song_check.
 //   fault_driver stall RECORDING.raw
 //     The loop is blocked for a second twice in the chart's first beats, once with a
 //     beat's window open and once right after a hit, while a press falls on every
@@ -23,6 +24,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -126,19 +129,24 @@ int deviceLoss(const char* after) {
     // Removed: the reopen must find no device (the recording's folder does not exist).
     setenv("SDL_DISKAUDIOFILE", "/nonexistent-folder/none.raw", 1);
     pushDeviceEvent(SDL_AUDIODEVICEREMOVED, device);
-    frame();
+    for (int i = 0; i < 60 && openDeviceId() != 0; ++i) frame();  // closed off the game thread
     check(openDeviceId() == 0, "no device is open after the removal");
     const int heldAt = soundPosition(mainTrack);
+    const std::uint32_t heldTicks = SDL_GetTicks();
     runFor(60);
     const int stillAt = soundPosition(mainTrack);
-    std::printf("fault_driver: without a device the song waits at frame %d (%d a second later)\n", heldAt, stillAt);
-    check(stillAt - heldAt < driftTolerance, "the song does not run on without a device");
+    const double seconds = (SDL_GetTicks() - heldTicks) / 1000.0;
+    std::printf("fault_driver: without a device the song goes from frame %d to %d in %.2f s\n", heldAt, stillAt,
+                seconds);
+    check(std::abs(stillAt - heldAt - seconds * secondFrames) < 0.05 * secondFrames,
+          "the song goes on by the clock without a device");
     check(soundStatus(mainTrack) == 1 && gameState == Playing, "the game plays on without a device");
     // Restored.
     setenv("SDL_DISKAUDIOFILE", after, 1);
     pushDeviceEvent(SDL_AUDIODEVICEADDED, 0);
-    frame();
+    for (int i = 0; i < 60 && recordedFrames(after) <= 0; ++i) frame();  // opened off the game thread
     check(openDeviceId() != 0, "the added device is opened");
+    std::printf("fault_driver: resumed at frame %d\n", soundPosition(mainTrack));
     runFor(240);
     const int endAt = soundPosition(mainTrack);
     const long written = recordedFrames(after);

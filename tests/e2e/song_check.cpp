@@ -1,12 +1,16 @@
 // Checks what the game played through SDL's disk audio driver: the song must appear
 // once, from its first frame, and run on in position to the end of the recording,
 // with no gap, jump or repeat (a window rebuilt mid-song must not disturb it).
-// Usage: song_check RECORDING.raw mainTrack.ogg
+// Usage: song_check RECORDING.raw mainTrack.ogg [FROM]
+// With FROM, the recording holds the song from about its frame FROM on (a device that
+// took the song over mid-way), found within a fifth of a second of it.
 // The recording is mono 16-bit at 44,100 Hz; only the main mix is heard (no presses).
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -16,6 +20,7 @@ namespace {
 constexpr int windowFrames = 11025;     // a quarter of a second per compared window
 constexpr double minimumMatch = 0.95;   // normalised correlation a window must reach
 constexpr int searchFrames = 4096;      // how far around the first sound the start is sought
+constexpr int fromSearchFrames = 8820;  // how far around FROM the song's place is sought
 
 std::vector<float> decodeOgg(const char* path) {
     std::vector<float> samples;
@@ -57,10 +62,11 @@ double match(const std::vector<float>& a, std::size_t aStart, const std::vector<
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: song_check RECORDING.raw mainTrack.ogg\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: song_check RECORDING.raw mainTrack.ogg [FROM]\n");
         return 2;
     }
+    const long from = argc == 4 ? std::atol(argv[3]) : 0;
     const std::vector<float> recording = readRecording(argv[1]);
     const std::vector<float> song = decodeOgg(argv[2]);
     if (song.empty()) {
@@ -73,32 +79,50 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "song_check: the recording holds no song (%zu frames)\n", recording.size());
         return 1;
     }
-    // The song's start: the best match of its first window around the first sound.
+    // The song's start: the best match of its first window around the first sound; or,
+    // from FROM, the place in the song that best matches the recording's first sound.
     std::size_t start = first;
+    std::size_t songStart = 0;
     double best = -1;
-    const std::size_t from = first > searchFrames ? first - searchFrames : 0;
-    for (std::size_t s = from; s <= first + searchFrames; ++s) {
-        const double m = match(recording, s, song, 0, windowFrames);
-        if (m > best) {
-            best = m;
-            start = s;
+    if (from == 0) {
+        const std::size_t earliest = first > searchFrames ? first - searchFrames : 0;
+        for (std::size_t s = earliest; s <= first + searchFrames; ++s) {
+            const double m = match(recording, s, song, 0, windowFrames);
+            if (m > best) {
+                best = m;
+                start = s;
+            }
         }
+        std::printf("song_check: the song starts at frame %zu of the recording (match %.4f)\n", start, best);
+    } else {
+        const long lowest = std::max(0L, from - fromSearchFrames);
+        const long highest = std::min(static_cast<long>(song.size()) - 2 * windowFrames, from + fromSearchFrames);
+        for (long q = lowest; q <= highest; ++q) {
+            const double m = match(recording, first, song, static_cast<std::size_t>(q), windowFrames);
+            if (m > best) {
+                best = m;
+                songStart = static_cast<std::size_t>(q);
+            }
+        }
+        std::printf("song_check: frame %zu of the recording is frame %zu of the song, %ld off the one given "
+                    "(match %.4f)\n",
+                    first, songStart, static_cast<long>(songStart) - from, best);
     }
-    std::printf("song_check: the song starts at frame %zu of the recording (match %.4f)\n", start, best);
 
     int windows = 0, poor = 0;
     double worst = 1.0;
-    for (std::size_t k = 0; start + k + windowFrames <= recording.size() && k + windowFrames <= song.size();
+    for (std::size_t k = 0;
+         start + k + windowFrames <= recording.size() && songStart + k + windowFrames <= song.size();
          k += windowFrames) {
         double energy = 0;
-        const double m = match(recording, start + k, song, k, windowFrames, &energy);
+        const double m = match(recording, start + k, song, songStart + k, windowFrames, &energy);
         if (energy < 1e-7) continue;  // a silent stretch of the song proves nothing
         ++windows;
         if (m < worst) worst = m;
         if (m < minimumMatch) {
             ++poor;
             std::printf("song_check: %.2f s into the song the recording departs from it (match %.4f)\n",
-                        double(k) / 44100.0, m);
+                        double(songStart + k) / 44100.0, m);
         }
     }
     std::printf("song_check: %d windows of %.2f s compared, worst match %.4f\n", windows, windowFrames / 44100.0,

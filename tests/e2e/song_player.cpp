@@ -1,12 +1,16 @@
 // A scripted player for the real game in a virtual X server. It hears the game through
 // SDL's disk audio driver (the recording's growth is the song's position), presses
 // through xdotool, and reads the window's text lines against the game's own font sheet.
-// Usage: song_player play|idle RECORDING.raw ASSET_DIR WINDOW_ID
+// Usage: song_player play|idle|round RECORDING.raw ASSET_DIR WINDOW_ID
 //   play: from the title, presses on every beat of the chart (Left Ctrl, Left Shift,
 //         the left button, Right Ctrl, Right Shift, the right button in turn), checks
 //         "BEST COMBO:158" and "SCORE:316" at the song's end, then the title.
 //   idle: from the title, the start press and nothing more: the game-over screen must
 //         come on step 156.
+//   round: as idle, for a game whose sound may play nowhere (RECORDING is "-"): the
+//         title, the start press, "GAME OVER" by the game's own clock, a press, and the
+//         title again; prints when each came, in seconds of wall time after the start
+//         press: "game over after S s", "title after S s".
 // The recording is mono 16-bit at 44,100 Hz. Under Xvfb the disk driver writes a few
 // per cent faster than wall time, so all timing is against frames written.
 #include <X11/Xlib.h>
@@ -249,6 +253,51 @@ int play(long songStart, const std::vector<int>& beats) {
     return failures == 0 ? 0 : 1;
 }
 
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The title's prompt scrolls in along the top line: some of its start is shown.
+bool titleShown() {
+    const std::string top = readLine(0);
+    const std::string shown = top.substr(0, top.find('?'));
+    return shown.size() >= 3 && std::string(prompt).find(shown) == 0 && readLine(136).empty();
+}
+
+// Waits up to `seconds` for `seen`; false when it did not come.
+bool awaitScreen(bool (*seen)(), double seconds) {
+    const auto start = std::chrono::steady_clock::now();
+    while (!seen()) {
+        if (secondsSince(start) > seconds) return false;
+        pause(20000);
+    }
+    return true;
+}
+
+int round() {
+    if (!awaitScreen(titleShown, 20)) return say("the title did not show"), 1;
+    auto pressed = std::chrono::steady_clock::now();
+    bool started = false;
+    for (int tries = 0; tries < 10 && !started; ++tries) {
+        pressed = std::chrono::steady_clock::now();
+        xdotool({"keydown", "Control_L", "sleep", "0.06", "keyup", "Control_L"});
+        started = awaitScreen([] { return !titleShown(); }, 1.0);
+    }
+    if (!started) return say("the start press started no game"), 1;
+    say("the game started");
+    if (!awaitScreen([] { return readLine(0) == "GAME OVER"; }, 90)) return say("no game over in 90 s"), 1;
+    say("game over after " + std::to_string(secondsSince(pressed)) + " s");
+    for (int tries = 0; tries < 40; ++tries) {
+        xdotool({"keydown", "Shift_L", "sleep", "0.06", "keyup", "Shift_L"});
+        if (awaitScreen(titleShown, 0.5)) {
+            say("title after " + std::to_string(secondsSince(pressed)) + " s");
+            return 0;
+        }
+    }
+    say("the title did not come back");
+    return 1;
+}
+
 int idle(long songStart) {
     while (stepHeard(songStart) < 200) {
         const std::string top = readLine(0);
@@ -270,8 +319,10 @@ int idle(long songStart) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5 || (std::strcmp(argv[1], "play") != 0 && std::strcmp(argv[1], "idle") != 0)) {
-        std::fprintf(stderr, "usage: song_player play|idle RECORDING.raw ASSET_DIR WINDOW_ID\n");
+    const bool known = argc == 5 && (std::strcmp(argv[1], "play") == 0 || std::strcmp(argv[1], "idle") == 0 ||
+                                     std::strcmp(argv[1], "round") == 0);
+    if (!known) {
+        std::fprintf(stderr, "usage: song_player play|idle|round RECORDING.raw ASSET_DIR WINDOW_ID\n");
         return 2;
     }
     std::signal(SIGCHLD, SIG_IGN);  // the xdotool children reap themselves
@@ -286,6 +337,11 @@ int main(int argc, char** argv) {
     if (!loadFont(assets + "/fontSheet.png")) {
         std::fprintf(stderr, "song_player: cannot read %s/fontSheet.png\n", assets.c_str());
         return 2;
+    }
+    if (std::strcmp(argv[1], "round") == 0) {
+        const int result = round();
+        XCloseDisplay(display);
+        return result;
     }
     const std::vector<int> beats = chartBeats(assets + "/tempoChart.bin");
     if (beats.size() != 158) {

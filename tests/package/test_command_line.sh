@@ -59,6 +59,7 @@ mistakes=(
   "--audio-delay -201|-|'-201' is out of range"
   "--audio-delay|-|--audio-delay needs a value"
   "--audio-delay=|-|--audio-delay needs a value"
+  "--audio-delay abc --audio-delay 60|-|'abc' is not a whole number of milliseconds"
   "--fullscreen|-|unknown option '--fullscreen'"
   "extra|-|unexpected argument 'extra'"
   "|1.5|PLINKAROO_AUDIO_DELAY_MS: '1.5' is not a whole number"

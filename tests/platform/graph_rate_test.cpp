@@ -1,6 +1,7 @@
 // The drain rate measured from a fake graph's position reports, one every cycle.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 
 #include "platform/sound/graph_rate.h"
@@ -79,6 +80,74 @@ TEST(GraphRate, AJumpOrAStallStartsTheMeasureAgain) {
         const FakeGraph after{1.001, 3'000'000'000, static_cast<double>(c.ticksAfter)};
         EXPECT_EQ(run(rate, after, 3'000'000'000 + Cycle, 3'900'000'000), StreamRate) << c.what;
         EXPECT_NEAR(run(rate, after, 3'900'000'000 + Cycle, 6'000'000'000), StreamRate * 1.001, Tight) << c.what;
+    }
+}
+
+// The graph's ticks jump once (a driver that resyncs after an underrun, a cycle counted
+// twice) while its clock keeps its speed: however small against the span measured, a
+// jump is no rate. Each report from the jump on must give the clock's own rate.
+TEST(GraphRate, AJumpOfTheTicksIsNotTakenAsTheRate) {
+    struct Case {
+        const char* what;
+        std::int64_t atNanos;   // when the ticks jump
+        double jumpSeconds;     // by how much, in the graph's time
+    };
+    const Case cases[] = {
+        {"30 ms ahead after 6 s", 6'000'000'000, 0.030},
+        {"30 ms back after 6 s", 6'000'000'000, -0.030},
+        {"8 ms ahead after 1.5 s", 1'500'000'000, 0.008},
+        {"70 ms ahead after 7.5 s, the window about to slide", 7'500'000'000, 0.070},
+        {"3 ms back after 3 s", 3'000'000'000, -0.003},
+    };
+    for (const Case& c : cases) {
+        GraphRate rate;
+        const FakeGraph before{1.0};
+        run(rate, before, 0, c.atNanos - Cycle);
+        const FakeGraph after{1.0, c.atNanos, before.ticksAt(c.atNanos) + c.jumpSeconds * TickRate};
+        double worst = 0;
+        for (std::int64_t t = c.atNanos; t <= c.atNanos + 12'000'000'000; t += Cycle) {
+            const double r = graphRateUpdate(rate, t, after.ticksAt(t), TickRate, StreamRate);
+            if (std::abs(r - StreamRate) > std::abs(worst)) worst = r - StreamRate;
+        }
+        EXPECT_LT(std::abs(worst), Tight) << c.what << ": off the clock's rate by up to " << worst << " frames a second";
+    }
+}
+
+// What a real graph's reports do that is no jump: the times of its cycles jitter a
+// little, a busy machine makes the stream miss cycles, the graph runs it twice in one
+// cycle. The rate is still measured through them.
+TEST(GraphRate, IrregularReportsAreNoJump) {
+    struct Case {
+        const char* what;
+        std::int64_t jitterNanos;  // each report's time off by up to this, either way
+        int everyNth;              // only every nth cycle reported
+        int times;                 // each reported cycle reported so many times
+    };
+    const Case cases[] = {
+        {"jitter of 0.5 ms", 500'000, 1, 1},
+        {"four cycles missed in five", 0, 5, 1},
+        {"each cycle reported twice", 0, 1, 2},
+    };
+    const FakeGraph graph{1.001};
+    for (const Case& c : cases) {
+        GraphRate rate;
+        double last = 0;
+        unsigned noise = 12345;
+        for (std::int64_t t = 0; t <= 6'000'000'000; t += c.everyNth * Cycle) {
+            noise = noise * 1103515245u + 12345u;
+            const std::int64_t jitter =
+                c.jitterNanos == 0 ? 0 : static_cast<std::int64_t>(noise >> 8) % (2 * c.jitterNanos) - c.jitterNanos;
+            for (int i = 0; i < c.times; ++i) last = graphRateUpdate(rate, t + jitter, graph.ticksAt(t), TickRate, StreamRate);
+        }
+        EXPECT_NEAR(last, StreamRate * 1.001, 10.0) << c.what << ": taken for jumps, the measure never ran";
+    }
+}
+
+// No sound card's clock is 2% off: a graph that seems so is not believed.
+TEST(GraphRate, AGraphFarOffItsNominalRateIsNotBelieved) {
+    for (const double speed : {1.02, 0.98}) {
+        GraphRate rate;
+        EXPECT_EQ(run(rate, FakeGraph{speed}, 0, 10'000'000'000), StreamRate) << speed;
     }
 }
 

@@ -65,7 +65,7 @@ TEST_P(PipewireClock, ThePositionIsTheFrameReachingTheListener) {
     ASSERT_TRUE(test::chooseDefaultSink("plk_recorder"));
     ASSERT_TRUE(test::awaitDefaultSink("plk_recorder"));
     mixerSetDeviceBuffering(true, Rate);  // as the game opens its output
-    ASSERT_TRUE(pipewireOutputOpen());
+    ASSERT_EQ(pipewireOutputOpen(), OutputOpen::Playing);
     const SoundHandle track = clickTrack();
     playSound(track, 0, 100);
 

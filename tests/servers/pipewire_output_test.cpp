@@ -137,7 +137,7 @@ TEST_P(PipewireOutputQuantum, HeardFrameMatchesTheSinkAndAdvancesAtTheSongsRate)
     ASSERT_TRUE(test::startRecordingSink("plk_recorder", GetParam().deviceDelay));
     ASSERT_TRUE(test::chooseDefaultSink("plk_recorder"));
     ASSERT_TRUE(test::awaitDefaultSink("plk_recorder"));
-    ASSERT_TRUE(pipewireOutputOpen());
+    ASSERT_EQ(pipewireOutputOpen(), OutputOpen::Playing);
     ASSERT_TRUE(awaitMixed(Rate / 2, 10.0)) << "the stream never played";
     waitFor(4.0);
     pipewireOutputClose();
@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(Graph, PipewireOutputQuantum, ::testing::ValuesIn(quant
 TEST_F(PipewireOutput, CloseStopsTheCallbacksAndTheOutputOpensAgain) {
     slowMix = true;  // close lands inside a mix now and then
     for (int round = 0; round < 3; ++round) {
-        ASSERT_TRUE(pipewireOutputOpen()) << "round " << round;
+        ASSERT_EQ(pipewireOutputOpen(), OutputOpen::Playing) << "round " << round;
         ASSERT_TRUE(awaitMixed(mixedFrames.load() + Rate / 4, 10.0)) << "round " << round;
         pipewireOutputClose();
         EXPECT_FALSE(inCallback) << "a mix ran past close, round " << round;
@@ -261,7 +261,7 @@ TEST_F(PipewireOutput, ExitStopsTheStreamBeforeTheMixerIsFreed) {
         {
             std::atexit(test::stopPipewire);  // last of all: this process's own server
             std::atexit(noMixAfterTheOutputsExitHook);
-            if (!pipewireOutputOpen()) _exit(4);
+            if (pipewireOutputOpen() != OutputOpen::Playing) _exit(4);
             if (!awaitMixed(Rate / 4, 10.0)) _exit(5);
             std::exit(0);
         },
@@ -273,7 +273,7 @@ TEST_F(PipewireOutput, ExitStopsTheStreamBeforeTheMixerIsFreed) {
 
 TEST_F(PipewireOutput, SinkRemovedTheStreamMovesToTheOtherSink) {
     ASSERT_TRUE(test::createSink("other_sink"));
-    ASSERT_TRUE(pipewireOutputOpen());
+    ASSERT_EQ(pipewireOutputOpen(), OutputOpen::Playing);
     ASSERT_TRUE(awaitMixed(Rate / 2, 10.0));
     ASSERT_TRUE(test::destroySink("test_sink"));
     ASSERT_TRUE(test::awaitDefaultSink("other_sink"));
@@ -282,23 +282,93 @@ TEST_F(PipewireOutput, SinkRemovedTheStreamMovesToTheOtherSink) {
     EXPECT_FALSE(pipewireOutputLost());
 }
 
-TEST_F(PipewireOutput, SinkRemovedTheSongWaitsForTheNextSink) {
-    ASSERT_TRUE(pipewireOutputOpen());
+// Seconds until the output says it is lost, at most `limit`.
+double secondsUntilLost(double limit) {
+    const auto start = std::chrono::steady_clock::now();
+    while (!pipewireOutputLost() && std::chrono::steady_clock::now() - start < std::chrono::duration<double>(limit)) {
+        waitFor(0.005);
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Opens the output; the result and how long the open took, in seconds.
+OutputOpen openTimed(double& seconds) {
+    const auto start = std::chrono::steady_clock::now();
+    const OutputOpen result = pipewireOutputOpen();
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return result;
+}
+
+TEST_F(PipewireOutput, SinkRemovedWithNoOtherTheStreamIsLostAndANewOnePlaysOnTheNextSink) {
+    ASSERT_EQ(pipewireOutputOpen(), OutputOpen::Playing);
     ASSERT_TRUE(awaitMixed(Rate / 2, 10.0));
     ASSERT_TRUE(test::destroySink("test_sink"));
-    waitFor(0.5);  // what was under way when the sink went
-    const std::int64_t waiting = mixedFrames.load();
-    waitFor(1.0);
-    EXPECT_LT(mixedFrames.load() - waiting, Rate / 10) << "the song ran on with no sink to hear it";
+    EXPECT_LT(secondsUntilLost(3.0), 1.0) << "a stream that nothing drives was not lost";
+    pipewireOutputClose();
     EXPECT_FALSE(pipewireOutputLost());
+    double seconds = 0;
+    EXPECT_EQ(openTimed(seconds), OutputOpen::Silent) << "opened with no sink to play on";
+    EXPECT_LT(seconds, 1.5);
     ASSERT_TRUE(test::createSink("new_sink"));
+    ASSERT_TRUE(test::awaitDefaultSink("new_sink"));
+    ASSERT_EQ(pipewireOutputOpen(), OutputOpen::Playing);
     EXPECT_TRUE(awaitMixed(mixedFrames.load() + Rate, 10.0)) << "the song did not go on on the new sink";
+}
+
+// The stream's own node destroyed (pw-cli destroy): its stream is in error, and lost at
+// once, by its state, before its cycles could be missed for long (300 ms at least).
+TEST_F(PipewireOutput, TheStreamsNodeDestroyedIsLost) {
+    ASSERT_EQ(pipewireOutputOpen(), OutputOpen::Playing);
+    ASSERT_TRUE(awaitMixed(Rate / 2, 10.0));
+    ASSERT_TRUE(test::destroySink("plinkaroo"));
+    EXPECT_LT(secondsUntilLost(3.0), 0.25);
+    pipewireOutputClose();
+    ASSERT_EQ(pipewireOutputOpen(), OutputOpen::Playing) << "a new stream on the same server";
+}
+
+// With no session manager nothing links the stream: not driven, so not open. The
+// session manager killed takes its links along: the stream is lost.
+TEST(PipewireOutputSessionManager, NoneLinksNothingAndOneKilledLosesTheStream) {
+    std::string why;
+    ASSERT_TRUE(test::startPipewire(why, false)) << why;
+    double seconds = 0;
+    EXPECT_EQ(openTimed(seconds), OutputOpen::Silent);
+    EXPECT_LT(seconds, 1.5);
+    EXPECT_FALSE(pipewireOutputLost()) << "closed again after the open";
+
+    ASSERT_TRUE(test::startSessionManager());
+    ASSERT_TRUE(test::awaitDefaultSink("test_sink"));
+    OutputOpen opened = OutputOpen::Silent;
+    // The session manager may take a moment after it chose the default sink.
+    for (int tries = 0; tries < 5 && opened != OutputOpen::Playing; ++tries) opened = pipewireOutputOpen();
+    ASSERT_EQ(opened, OutputOpen::Playing);
+    ASSERT_TRUE(awaitMixed(mixedFrames.load() + Rate / 2, 10.0));
+    test::killSessionManager();
+    EXPECT_LT(secondsUntilLost(3.0), 1.0) << "unlinked when the session manager went";
+    pipewireOutputClose();
+    test::stopPipewire();
+}
+
+// A server that hangs with its socket open: the stream stops being driven and is lost,
+// closing it does not wait for the server, and a new open gives up within its timeout.
+TEST_F(PipewireOutput, AServerThatHangsIsLostAndNoOpenWaitsOnIt) {
+    ASSERT_EQ(pipewireOutputOpen(), OutputOpen::Playing);
+    ASSERT_TRUE(awaitMixed(Rate / 2, 10.0));
+    test::holdPipewireDaemon(true);
+    EXPECT_LT(secondsUntilLost(3.0), 1.0);
+    const auto closing = std::chrono::steady_clock::now();
+    pipewireOutputClose();
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - closing).count(), 0.2);
+    double seconds = 0;
+    EXPECT_EQ(openTimed(seconds), OutputOpen::Silent);
+    EXPECT_LT(seconds, 2.5);
+    test::holdPipewireDaemon(false);
 }
 
 // ---- the server goes away ----
 
 TEST_F(PipewireOutput, ServerKilledMidSongIsLostAndClosesCleanly) {
-    ASSERT_TRUE(pipewireOutputOpen());
+    ASSERT_EQ(pipewireOutputOpen(), OutputOpen::Playing);
     ASSERT_TRUE(awaitMixed(Rate / 2, 10.0));
     EXPECT_FALSE(pipewireOutputLost());
     test::killPipewireDaemon();
@@ -312,11 +382,32 @@ TEST_F(PipewireOutput, ServerKilledMidSongIsLostAndClosesCleanly) {
     EXPECT_FALSE(pipewireOutputLost()) << "closing forgets the lost server";
 }
 
-TEST(PipewireOutputNoServer, OpenFailsWhenNoServerAnswers) {
+TEST(PipewireOutputNoServer, OpenIsRefusedAtOnceWhenThereIsNoServer) {
     test::pointAtNoServer();
-    EXPECT_FALSE(pipewireOutputOpen());
+    double seconds = 0;
+    EXPECT_EQ(openTimed(seconds), OutputOpen::Refused);
+    EXPECT_LT(seconds, 0.2);
     EXPECT_FALSE(pipewireOutputLost());
     pipewireOutputClose();  // closing what never opened is harmless
+    test::stopPipewire();
+}
+
+// A socket that accepts and never answers: the open gives up after its 2 s, or at once
+// when the opens are abandoned (the game is closing).
+TEST(PipewireOutputNoServer, ASilentSocketHoldsTheOpenNoLongerThanItsTimeout) {
+    ASSERT_TRUE(test::pointAtSilentSocket());
+    double seconds = 0;
+    EXPECT_EQ(openTimed(seconds), OutputOpen::Silent);
+    EXPECT_GT(seconds, 1.9);
+    EXPECT_LT(seconds, 2.5);
+    std::thread closing([] {
+        waitFor(0.2);
+        abandonOutputOpens(true);
+    });
+    EXPECT_EQ(openTimed(seconds), OutputOpen::Silent);
+    closing.join();
+    abandonOutputOpens(false);
+    EXPECT_LT(seconds, 0.4) << "an abandoned open went on waiting";
     test::stopPipewire();
 }
 

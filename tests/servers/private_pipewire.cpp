@@ -3,8 +3,12 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include <chrono>
 #include <cstdio>
@@ -20,6 +24,7 @@ namespace fs = std::filesystem;
 
 std::string runtimeDir;           // the server's runtime folder, empty when none runs
 pid_t busPid = 0, daemonPid = 0, sessionPid = 0;
+int silentSocket = -1;            // the listening socket of pointAtSilentSocket, -1 when none
 
 // Starts a program with its output in a log of the runtime folder. It is killed when
 // the test process ends, also when a test crashes before it could stop it.
@@ -96,7 +101,7 @@ std::string defaultSinkLine() {
 
 }  // namespace
 
-bool startPipewire(std::string& why) {
+bool startPipewire(std::string& why, bool withSessionManager) {
     char pattern[] = "plk-pipewire-XXXXXX";
     const std::string templ = (fs::temp_directory_path() / pattern).string();
     std::vector<char> name(templ.begin(), templ.end());
@@ -137,10 +142,16 @@ bool startPipewire(std::string& why) {
         why = "pipewire did not start";
         return false;
     }
-    sessionPid = spawn({"wireplumber"}, "wireplumber.log");
-    if (sessionPid == 0) {
+    if (withSessionManager && !startSessionManager()) {
         why = "wireplumber did not start";
         return false;
+    }
+    if (!withSessionManager) {
+        if (!createSink("test_sink")) {
+            why = "no sink";
+            return false;
+        }
+        return true;
     }
     if (!createSink("test_sink") || !awaitDefaultSink("test_sink")) {
         why = "no default sink (see " + runtimeDir + "/wireplumber.log)";
@@ -150,8 +161,11 @@ bool startPipewire(std::string& why) {
 }
 
 void stopPipewire() {
+    holdPipewireDaemon(false);
     stop(sessionPid);
     stop(daemonPid);
+    if (silentSocket >= 0) close(silentSocket);
+    silentSocket = -1;
     stop(busPid);
     if (!runtimeDir.empty()) {
         std::error_code ignored;
@@ -165,6 +179,35 @@ void killPipewireDaemon() {
     kill(daemonPid, SIGKILL);
     waitpid(daemonPid, nullptr, 0);
     daemonPid = 0;
+}
+
+void holdPipewireDaemon(bool held) {
+    if (daemonPid != 0) kill(daemonPid, held ? SIGSTOP : SIGCONT);
+}
+
+void killSessionManager() {
+    if (sessionPid == 0) return;
+    kill(sessionPid, SIGKILL);
+    waitpid(sessionPid, nullptr, 0);
+    sessionPid = 0;
+}
+
+bool startSessionManager() {
+    if (sessionPid == 0) sessionPid = spawn({"wireplumber"}, "wireplumber.log");
+    return sessionPid != 0;
+}
+
+bool pointAtSilentSocket() {
+    pointAtNoServer();
+    const std::string path = runtimeDir + "/pipewire-0";
+    silentSocket = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (silentSocket < 0 || path.size() >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    // Listening is enough: the kernel completes each connection, and nobody reads.
+    return bind(silentSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+           listen(silentSocket, 16) == 0;
 }
 
 void pointAtNoServer() {

@@ -269,3 +269,86 @@ servers_sound_recorded() {
   [ -s "$1.raw" ] && tail -c 88200 "$1.raw" | od -An -v -tf4 |
     awk '{ for (i = 1; i <= NF; i++) if ($i > 0.01 || $i < -0.01) { found = 1; exit } } END { exit !found }'
 }
+
+# --- sound that does not play: no session manager, one restarted, a server that hangs ---
+#   servers_start_pipewire_alone       PipeWire and pipewire-pulse with the null sink and
+#                                      no session manager: nothing links a stream
+#   servers_start_session_manager      WirePlumber (again), until the null sink is the default
+#   servers_kill_session_manager       WirePlumber killed (SIGKILL); its links go with it
+#   servers_destroy_node NAME          PipeWire: the node of that name destroyed
+#   servers_hold / servers_release     every server stopped where it stands (SIGSTOP) / let go
+#   servers_start_silent KIND...       the socket of each server KIND (pipewire,
+#                                      pulseaudio) accepts and never answers
+#                                      (SILENT_SOCKET names the tool); no other server
+
+servers_start_pipewire_alone() {
+  need_server_tools pipewire pipewire-pulse pactl dbus-daemon
+  servers_prepare
+  SERVERS_KIND=pipewire
+  servers_spawn pipewire pipewire
+  servers_wait 10 test -S "$SERVERS_DIR/pipewire-0" || servers_fail "PipeWire did not start: $(tail -n 3 "$SERVERS_DIR/pipewire.log")"
+  servers_spawn pipewire_pulse pipewire-pulse
+  servers_wait 10 pactl info || servers_fail "pipewire-pulse did not answer: $(tail -n 3 "$SERVERS_DIR/pipewire_pulse.log")"
+  pactl load-module module-null-sink sink_name=plk_null >"$SERVERS_DIR/sink.module" ||
+    servers_fail "no null sink"
+  servers_wait 10 sh -c 'pactl list short sinks | grep -q plk_null' || servers_fail "the null sink did not come"
+}
+
+servers_start_session_manager() {
+  mkdir -p "$XDG_CONFIG_HOME/wireplumber/main.lua.d" "$XDG_CONFIG_HOME/wireplumber/bluetooth.lua.d"
+  printf 'alsa_monitor.enabled = false\nv4l2_monitor.enabled = false\nlibcamera_monitor.enabled = false\n' \
+    >"$XDG_CONFIG_HOME/wireplumber/main.lua.d/90-plk-no-devices.lua"
+  printf 'bluez_monitor.enabled = false\n' >"$XDG_CONFIG_HOME/wireplumber/bluetooth.lua.d/90-plk-no-devices.lua"
+  servers_spawn wireplumber wireplumber
+  servers_wait 10 servers_sink_ready || servers_fail "the session manager did not make the null sink the default"
+}
+
+servers_kill_session_manager() {
+  kill -9 "$SERVERS_PID_wireplumber" 2>/dev/null
+  wait "$SERVERS_PID_wireplumber" 2>/dev/null
+  return 0
+}
+
+servers_destroy_node() {
+  local id
+  id=$(pw-cli ls Node 2>/dev/null | awk -v name="node.name = \"$1\"" '/^[[:space:]]*id [0-9]+,/ { gsub(",", "", $2); id = $2 }
+    index($0, name) { print id; exit }')
+  [ -n "$id" ] || servers_fail "no node named $1"
+  pw-cli destroy "$id" >/dev/null 2>&1 || servers_fail "node $id ($1) could not be destroyed"
+}
+
+# The processes of the running server (not the session bus, not the recorder).
+servers_server_pids() {
+  case $SERVERS_KIND in
+    pipewire) echo "${SERVERS_PID_pipewire:-} ${SERVERS_PID_wireplumber:-} ${SERVERS_PID_pipewire_pulse:-}" ;;
+    pulseaudio) echo "${SERVERS_PID_pulseaudio:-}" ;;
+  esac
+}
+
+servers_hold() {
+  local pid
+  for pid in $(servers_server_pids); do kill -STOP "$pid" 2>/dev/null; done
+  return 0
+}
+
+servers_release() {
+  local pid
+  for pid in $(servers_server_pids); do kill -CONT "$pid" 2>/dev/null; done
+  return 0
+}
+
+servers_start_silent() {
+  local kind socket
+  [ -x "${SILENT_SOCKET:-}" ] || servers_fail "no silent_socket tool (SILENT_SOCKET)"
+  servers_prepare
+  SERVERS_KIND=silent
+  for kind in "$@"; do
+    case $kind in
+      pipewire) socket=$SERVERS_DIR/pipewire-0 ;;
+      pulseaudio) socket=$SERVERS_DIR/pulse/native ;;
+      *) servers_fail "no silent server of kind $kind" ;;
+    esac
+    servers_spawn "silent_$kind" "$SILENT_SOCKET" "$socket"
+    servers_wait 5 test -S "$socket" || servers_fail "the silent socket did not come: $(cat "$SERVERS_DIR/silent_$kind.log")"
+  done
+}

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -172,6 +173,48 @@ TEST(CommandLine, HelpPrintsTheUsageOptionsAndEveryKeyOfTheReadmeOnStdout) {
         for (const std::string& key : keys)
             EXPECT_NE(reply.output.find("  " + key), std::string::npos) << help << " lacks the key " << key;
     }
+}
+
+// The lines of the help after the line `heading`, up to the next empty line.
+std::vector<std::string> helpSection(const std::string& help, const std::string& heading) {
+    std::istringstream lines(help);
+    std::vector<std::string> section;
+    bool inSection = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (inSection && line.empty()) break;
+        if (inSection) section.push_back(line);
+        if (line == heading) inSection = true;
+    }
+    return section;
+}
+
+TEST(CommandLine, HelpSaysWhatEachKeyDoesInOneColumnWithinEightyColumns) {
+    std::string help = read({"--help"}).output;
+    std::vector<std::string> rows = helpSection(help, "Keys and buttons:");
+    ASSERT_GE(rows.size(), 5u) << help;
+    std::set<std::size_t> columns;  // where what a key does starts, on each row that says it
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string& row = rows[i];
+        std::size_t text = row.find_first_not_of(' ');
+        ASSERT_NE(text, std::string::npos) << "a blank row: '" << row << "'";
+        if (text > 2) {  // what the key above does, or the rest of it
+            columns.insert(text);
+            continue;
+        }
+        EXPECT_EQ(text, 2u) << "a key not indented by two: '" << row << "'";
+        std::size_t gap = row.find("  ", text);
+        if (gap != std::string::npos) {
+            columns.insert(row.find_first_not_of(' ', gap));
+        } else {  // a long key: what it does is on the next row
+            EXPECT_TRUE(i + 1 < rows.size() && rows[i + 1].find_first_not_of(' ') > 2)
+                << "the key '" << row << "' is followed by no row saying what it does";
+        }
+    }
+    EXPECT_EQ(columns.size(), 1u) << "what the keys do starts in " << columns.size()
+                                  << " columns, from " << *columns.begin() << " to " << *columns.rbegin();
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LE(line.size(), 80u) << "a line wider than a terminal: '" << line << "'";
 }
 
 TEST(CommandLine, VersionPrintsTheProjectsVersion) {

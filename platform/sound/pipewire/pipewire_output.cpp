@@ -6,7 +6,9 @@
 // plays each buffer in the cycle that asked for it, a cycle sooner than mixing on the
 // loop's thread, and with one thread less to wake a busy machine misses fewer cycles.
 // The session manager links the stream to the default sink and moves it when that
-// sink goes away; with no sink the stream is not driven and the song waits.
+// sink goes away. The open counts only once the graph drives the stream; a stream that
+// stops being driven (no sink left, its node destroyed, the session manager gone with
+// its links, the server hung) is lost, as is one in error or disconnected.
 #include "platform/sound/pipewire/pipewire_output.h"
 
 #include <pipewire/pipewire.h>
@@ -15,11 +17,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 
 #include "platform/sound/graph_rate.h"
 #include "platform/sound/mixer.h"
+#include "platform/sound/output_watch.h"
 
 namespace plk {
 namespace {
@@ -28,6 +33,10 @@ constexpr int OutputRate = 44100;          // Hz, the mixer's rate; the server c
 constexpr const char* OutputLatency = "256/44100";  // frames per graph cycle we ask for
 constexpr int FallbackFrames = 512;        // frames per buffer when the graph names none
 constexpr std::int64_t ConnectTimeoutNanos = 2000000000;  // the first reply from the server
+constexpr std::int64_t WaitSliceNanos = 10000000;  // a wait looks whether opens are abandoned this often
+// At exit the output is closed unless an open holds it longer than this (its own wait
+// is bounded, and the mixer's closed feeds keep its thread off the sounds meanwhile).
+constexpr auto ExitLockWait = std::chrono::milliseconds(100);
 
 pw_thread_loop* threadLoop = nullptr;  // the thread the stream's callbacks run on
 pw_context* context = nullptr;
@@ -37,7 +46,12 @@ spa_hook coreListener{};
 spa_hook streamListener{};
 bool libraryStarted = false;           // pw_init ran once
 bool exitHookSet = false;              // the output is closed at exit() before the mixer is freed
-std::atomic<bool> serverLost{false};   // the server went away
+// The server went away, or the stream failed or was disconnected from the graph.
+std::atomic<bool> streamLost{false};
+std::atomic<bool> streamConnected{false};  // the stream reached the graph since it opened
+OutputWatch watch;                     // whether the graph drives the stream
+// Open and close hold it, so that the exit hook never closes under an open.
+std::timed_mutex outputLock;
 GraphRate graphRate;                   // how fast the graph really runs; on the graph's thread
 std::atomic<bool> rateRestart{false};  // the stream was linked anew: measure afresh
 int pendingSync = 0;                   // the sequence number of the first round trip
@@ -76,6 +90,7 @@ void onProcess(void* /*unused*/) {
     const int frames = buffer->requested > 0 ? static_cast<int>(std::min<std::uint64_t>(buffer->requested, capacity))
                                              : std::min(FallbackFrames, capacity);
     mixSounds(static_cast<std::int16_t*>(data.data), frames);
+    outputWatchCycle(watch, monotonicNanos(), frames, OutputRate);
     data.chunk->offset = 0;
     data.chunk->stride = sizeof(std::int16_t);
     data.chunk->size = static_cast<std::uint32_t>(frames) * sizeof(std::int16_t);
@@ -88,6 +103,11 @@ void onStreamStateChanged(void* /*unused*/, pw_stream_state /*old*/, pw_stream_s
                           const char* /*error*/) {
     // A new link may run on another clock: measure its rate afresh.
     if (state == PW_STREAM_STATE_STREAMING) rateRestart = true;
+    if (state == PW_STREAM_STATE_PAUSED || state == PW_STREAM_STATE_STREAMING) streamConnected = true;
+    // In error (its node destroyed, say), or taken off the graph after it was on it.
+    if (state == PW_STREAM_STATE_ERROR || (state == PW_STREAM_STATE_UNCONNECTED && streamConnected)) {
+        streamLost = true;
+    }
 }
 
 void onCoreDone(void* /*unused*/, std::uint32_t id, int seq) {
@@ -101,7 +121,7 @@ void onCoreError(void* /*unused*/, std::uint32_t id, int /*seq*/, int res, const
     // A broken pipe on the core is the server gone; the thread loop stays up until
     // the output is closed, so nothing here waits or frees.
     if (id == PW_ID_CORE && res == -EPIPE) {
-        serverLost = true;
+        streamLost = true;
         pw_thread_loop_signal(threadLoop, false);
     }
 }
@@ -129,18 +149,19 @@ pw_properties* streamProperties() {
                              nullptr);
 }
 
-// Waits on the loop for the server's answer to a round trip; the loop is locked.
+// Waits on the loop for the server's answer to a round trip, at most the connect
+// timeout, and not once the opens are abandoned; the loop is locked.
 bool awaitServer() {
     pendingSync = pw_core_sync(core, PW_ID_CORE, 0);
     const std::int64_t deadline = monotonicNanos() + ConnectTimeoutNanos;
-    while (!serverAnswered && !serverLost) {
+    while (!serverAnswered && !streamLost) {
         const std::int64_t left = deadline - monotonicNanos();
-        if (left <= 0) return false;
+        if (left <= 0 || outputOpensAbandoned()) return false;
         timespec until{};
-        pw_thread_loop_get_time(threadLoop, &until, left);
+        pw_thread_loop_get_time(threadLoop, &until, std::min(left, WaitSliceNanos));
         pw_thread_loop_timed_wait_full(threadLoop, &until);
     }
-    return serverAnswered && !serverLost;
+    return serverAnswered && !streamLost;
 }
 
 bool connectStream() {
@@ -170,47 +191,8 @@ void release() {
     threadLoop = nullptr;
 }
 
-// A library may end the process with exit(): the mixer's sounds are freed by the
-// static destructors, so the stream's thread is stopped first. Registered after the
-// mixer's tables were constructed, so it runs before their destructors.
-void closeAtExit() { pipewireOutputClose(); }
-
-}  // namespace
-
-bool pipewireOutputOpen() {
-    if (threadLoop != nullptr) return !serverLost;
-    if (!libraryStarted) pw_init(nullptr, nullptr);
-    libraryStarted = true;
-    if (!exitHookSet) exitHookSet = std::atexit(closeAtExit) == 0;
-    serverLost = false;
-    serverAnswered = false;
-    graphRateReset(graphRate);
-    rateRestart = false;
-    threadLoop = pw_thread_loop_new("plinkaroo-sound", nullptr);
-    if (threadLoop == nullptr) return false;
-    context = pw_context_new(pw_thread_loop_get_loop(threadLoop), nullptr, 0);
-    // With no server, connecting fails at once: there is no socket to reach.
-    core = context != nullptr ? pw_context_connect(context, nullptr, 0) : nullptr;
-    if (core == nullptr) {
-        release();
-        return false;
-    }
-    pw_core_add_listener(core, &coreListener, &coreEvents, nullptr);
-    if (pw_thread_loop_start(threadLoop) != 0) {
-        release();
-        return false;
-    }
-    pw_thread_loop_lock(threadLoop);
-    const bool ready = awaitServer() && connectStream();
-    pw_thread_loop_unlock(threadLoop);
-    if (!ready) {
-        pipewireOutputClose();
-        return false;
-    }
-    return true;
-}
-
-void pipewireOutputClose() {
+// Stops the stream and its thread; call with outputLock held.
+void closeLocked() {
     if (threadLoop == nullptr) return;
     // Taking the stream off the graph's thread waits for a callback under way; then
     // stopping the loop joins its thread, so nothing of ours runs after this.
@@ -220,9 +202,73 @@ void pipewireOutputClose() {
     pw_thread_loop_unlock(threadLoop);
     pw_thread_loop_stop(threadLoop);
     release();
-    serverLost = false;
+    outputWatchClose(watch);
+    streamLost = false;
+    streamConnected = false;
 }
 
-bool pipewireOutputLost() { return serverLost; }
+// A library may end the process with exit(): the mixer's sounds are freed by the
+// static destructors, so the stream's thread is stopped first. Registered after the
+// mixer's tables were constructed, so it runs before their destructors.
+void closeAtExit() {
+    if (!outputLock.try_lock_for(ExitLockWait)) return;
+    closeLocked();
+    outputLock.unlock();
+}
+
+OutputOpen openLocked() {
+    if (threadLoop != nullptr) return streamLost ? OutputOpen::Silent : OutputOpen::Playing;
+    if (!libraryStarted) pw_init(nullptr, nullptr);
+    libraryStarted = true;
+    if (!exitHookSet) exitHookSet = std::atexit(closeAtExit) == 0;
+    streamLost = false;
+    streamConnected = false;
+    serverAnswered = false;
+    graphRateReset(graphRate);
+    rateRestart = false;
+    outputWatchOpen(watch, monotonicNanos());
+    threadLoop = pw_thread_loop_new("plinkaroo-sound", nullptr);
+    if (threadLoop == nullptr) return OutputOpen::Refused;
+    context = pw_context_new(pw_thread_loop_get_loop(threadLoop), nullptr, 0);
+    // With no server, connecting fails at once: there is no socket to reach.
+    core = context != nullptr ? pw_context_connect(context, nullptr, 0) : nullptr;
+    if (core == nullptr) {
+        release();
+        outputWatchClose(watch);
+        return OutputOpen::Refused;
+    }
+    pw_core_add_listener(core, &coreListener, &coreEvents, nullptr);
+    if (pw_thread_loop_start(threadLoop) != 0) {
+        release();
+        outputWatchClose(watch);
+        return OutputOpen::Refused;
+    }
+    pw_thread_loop_lock(threadLoop);
+    const bool answered = awaitServer();
+    const bool connected = answered && connectStream();
+    pw_thread_loop_unlock(threadLoop);
+    // A server that never answers, or one with nothing to link the stream to (no
+    // session manager, no sink): silent, not playing.
+    const OutputOpen result = !connected ? OutputOpen::Silent
+                                         : outputWatchAwaitDriven(watch, [] { return streamLost.load(); });
+    if (result != OutputOpen::Playing) closeLocked();
+    return result;
+}
+
+}  // namespace
+
+OutputOpen pipewireOutputOpen() {
+    std::lock_guard<std::timed_mutex> hold(outputLock);
+    return openLocked();
+}
+
+void pipewireOutputClose() {
+    std::lock_guard<std::timed_mutex> hold(outputLock);
+    closeLocked();
+}
+
+bool pipewireOutputLost() {
+    return streamLost || outputWatchVerdict(watch, monotonicNanos()) == OutputDrive::Stalled;
+}
 
 }  // namespace plk

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs one suite of the browser tests (SUITE.test.js) with node's test runner, after
+# installing playwright-core from the lock file when it is missing or the lock changed.
+# The site must have been built (./web.sh build).
+#   run_suite.sh SUITE REFERENCE_FRAME_TOOL ASSET_DIR
+set -eu
+suite=$1
+here=$(cd "$(dirname "$0")" && pwd)
+cd "$here"
+if ! cmp -s package-lock.json node_modules/.plk-installed-lock 2>/dev/null; then
+  npm ci --no-audit --no-fund --loglevel=error
+  cp package-lock.json node_modules/.plk-installed-lock
+fi
+export PLK_REFERENCE_FRAME=$2 PLK_ASSET_DIR=$3
+exec node --test "$suite.test.js"
