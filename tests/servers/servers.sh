@@ -209,7 +209,9 @@ servers_record_stop() {
 }
 
 # Runs PROGRAM ARGUMENTS... with every address it tries to connect() to noted in FILE
-# (tests/servers/connect_log.cpp, preloaded from the tools folder TOOLS).
+# (tests/servers/connect_log.cpp, preloaded from the tools folder TOOLS). It replaces
+# the shell it runs in: start it in the background (servers_traced FILE PROGRAM... &),
+# and $! is the program itself, which can be waited for and ended.
 servers_traced() {
   local file=$1 preload=$TOOLS/libconnect_log.so
   shift
@@ -218,7 +220,7 @@ servers_traced() {
   # A sanitized program wants its runtime first among the libraries; the note-taker
   # takes no memory of its own, so that order does not matter here.
   LD_PRELOAD="$preload${LD_PRELOAD:+:$LD_PRELOAD}" PLK_CONNECT_LOG="$file" \
-    ASAN_OPTIONS="verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" "$@"
+    ASAN_OPTIONS="verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" exec "$@"
 }
 
 # Fails unless every address a program traced into FILE tried to reach is the test's

@@ -4,7 +4,8 @@
 # alone ends ("GAME OVER" about 31 s after the start press, by the song's clock, which
 # goes on silent where nothing plays), a press brings the title back, and Escape ends
 # the game with exit code 0 within a second. Where the sound can come back, it is
-# heard on the sink again.
+# heard on the sink again. All along, the game tries to reach no server but the test's
+# own.
 #   test_game_sound_faults.sh TOOLS_DIR GAME PLAYER ASSET_DIR OUT CASE
 #   CASE, at start-up: pipewire_no_session_manager (the session manager starts once
 #         the game plays), pipewire_silent_socket, pulseaudio_silent_socket,
@@ -65,7 +66,7 @@ heard_within() {
 }
 
 launched=$(now_ms)
-"$GAME" >"$OUT/game.log" 2>&1 &
+servers_traced "$OUT/game.connects" "$GAME" >"$OUT/game.log" 2>&1 &
 GAME_PID=$!
 WINDOW_ID=$(game_window) || fail "the game showed no window: $(tail -n 3 "$OUT/game.log")"
 window_ms=$(($(now_ms) - launched))
@@ -131,5 +132,6 @@ quit_ms=$(($(now_ms) - pressed))
 note "Escape ended the game after $quit_ms ms with exit code $code"
 [ "$code" -eq 0 ] || fail "the game exited with $code ($CASE): $(tail -n 3 "$OUT/game.log")"
 no_sanitizer_report "$OUT/game.log"
+servers_reached_only_own "$OUT/game.connects" "the game" "/tmp/.X11-unix/X${DISPLAY#:}"
 servers_release
 echo "servers game sound faults $CASE: ok"
