@@ -44,6 +44,11 @@ run_output=$(mktemp)
 # The home every phase runs with: empty, and read-only to a user (root writes anyway,
 # and is caught by the check). The tests that start programs get scratch homes of their
 # own (tests/isolated.sh); a test that writes into the home it was given shows here.
+# The builds keep their caches (the web build's libraries, npm's packages) in the real
+# home: real_home runs a command with it.
+real=(HOME="$HOME" XDG_CONFIG_HOME="${XDG_CONFIG_HOME:-$HOME/.config}" XDG_CACHE_HOME="${XDG_CACHE_HOME:-$HOME/.cache}"
+  XDG_DATA_HOME="${XDG_DATA_HOME:-$HOME/.local/share}" XDG_STATE_HOME="${XDG_STATE_HOME:-$HOME/.local/state}")
+real_home() { env "${real[@]}" "$@"; }
 test_home=$(mktemp -d)
 chmod 555 "$test_home"
 export HOME="$test_home"
@@ -126,17 +131,18 @@ cmake --build build -j "$jobs"
 phase "tests (release): platform, unit, scenario, assets, rules, package"
 run_tests tests build -j "$jobs" -LE '^(soak|e2e|servers|desktops|browser)$'
 
-# Each test starts an X server, a compositor or sound servers of its own, which nothing
-# else reaches (tests/isolated.sh; the desktops' in namespaces of their own): they run
-# side by side, the whole song played through setting the pace.
-phase "real sound servers and the real game (release: PipeWire, PulseAudio, Xvfb, headless sway)"
-run_tests servers-e2e build -j "$jobs" -L '^(servers|e2e|desktops)$'
-
 # The browser version: web.sh builds it (the libraries for WebAssembly come from a cache
-# after the first run), then Debian's chromium plays it, one suite at a time.
-phase "browser (the web build in headless chromium)"
-PLK_WEB_ASSETS="$PWD/build/assets" ./web.sh build
-run_tests browser build -L '^browser$'
+# after the first run), and the browser tests' node packages are installed.
+phase "build (the browser version)"
+PLK_WEB_ASSETS="$PWD/build/assets" real_home ./web.sh build
+real_home tests/browser/run_suite.sh --install
+
+# Each test starts an X server, a compositor, sound servers or a browser of its own,
+# which nothing else reaches (tests/isolated.sh; the desktops' in namespaces of their
+# own): they run side by side, the whole song played through setting the pace; of the
+# browser's, the two that time the page's sound run one after the other.
+phase "real sound servers, the real game and the browser version (release: PipeWire, PulseAudio, Xvfb, sway, chromium)"
+run_tests servers-e2e build -j "$jobs" -L '^(servers|e2e|desktops|browser)$'
 
 # The sanitizer build embeds the assets the first build generated.
 phase "build (AddressSanitizer and UBSan)"

@@ -3,6 +3,8 @@
 # installing playwright-core from the lock file when it is missing or the lock changed.
 # The site must have been built (./web.sh build).
 #   run_suite.sh SUITE REFERENCE_FRAME_TOOL ASSET_DIR
+#   run_suite.sh --install   only the installing (test.sh does it before the tests run,
+#                            with npm's cache in the home, which the tests never touch)
 set -eu
 suite=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -11,5 +13,6 @@ if ! cmp -s package-lock.json node_modules/.plk-installed-lock 2>/dev/null; then
   npm ci --no-audit --no-fund --loglevel=error
   cp package-lock.json node_modules/.plk-installed-lock
 fi
+[ "$suite" = --install ] && exit 0
 export PLK_REFERENCE_FRAME=$2 PLK_ASSET_DIR=$3
 exec node --test "$suite.test.js"
