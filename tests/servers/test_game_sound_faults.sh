@@ -19,16 +19,9 @@ PLAYER=$3
 ASSETS=$4
 OUT=$5/game_sound_faults_$6
 CASE=$6
-HERE=$(dirname "$0")
-. "$HERE/../e2e/xsession.sh"
-. "$HERE/servers.sh"
-export SINK_RECORDER=$TOOLS/sink_recorder
+. "$(dirname "$0")/game_session.sh"
 export SILENT_SOCKET=$TOOLS/silent_socket
-need Xvfb xdotool
 [ -x "$PLAYER" ] || fail "song_player was not built (it needs Xlib's headers, libx11-dev)"
-mkdir -p "$OUT"
-rm -f "$OUT"/*
-sanitizer_options "$GAME"
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
@@ -41,18 +34,6 @@ case $CASE in
   both_silent_sockets) servers_start_silent pipewire pulseaudio ;;
   *) fail "no case $CASE" ;;
 esac
-# A game that hangs must not hold the test: it gets two seconds after SIGTERM, then
-# SIGKILL, before the X server goes.
-end_game_and_x() {
-  [ -n "${PLAYER_PID:-}" ] && kill "$PLAYER_PID" 2>/dev/null
-  if [ -n "${GAME_PID:-}" ] && kill -0 "$GAME_PID" 2>/dev/null; then
-    kill "$GAME_PID" 2>/dev/null
-    for _ in $(seq 1 20); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$GAME_PID" 2>/dev/null
-  fi
-  cleanup
-}
-SERVERS_ON_EXIT=end_game_and_x
 start_x 1024 768
 
 # Sound on the sink: the recorder's last half second holds some, within SECONDS.
