@@ -2,7 +2,10 @@
 # Runs one suite of the browser tests (SUITE.test.js) with node's test runner, after
 # installing playwright-core from the lock file when it is missing or the lock changed.
 # The site must have been built (./web.sh build).
-#   run_suite.sh SUITE REFERENCE_FRAME_TOOL ASSET_DIR
+#   run_suite.sh SUITE REFERENCE_FRAME_TOOL ASSET_DIR [NAME_PATTERN]
+#                            NAME_PATTERN: only the suite's tests whose names it
+#                            matches (a regular expression), so that its long games
+#                            can run side by side as tests of their own
 #   run_suite.sh --install   only the installing (test.sh does it before the tests run,
 #                            with npm's cache in the home, which the tests never touch)
 set -eu
@@ -15,4 +18,4 @@ if ! cmp -s package-lock.json node_modules/.plk-installed-lock 2>/dev/null; then
 fi
 [ "$suite" = --install ] && exit 0
 export PLK_REFERENCE_FRAME=$2 PLK_ASSET_DIR=$3
-exec node --test "$suite.test.js"
+exec node --test ${4:+--test-name-pattern="$4"} "$suite.test.js"
