@@ -36,7 +36,11 @@ if [ -r "$times_file" ]; then
   [ "${last_cores:-}" = "$jobs" ] && [ -n "${last_seconds:-}" ] &&
     last=$(printf '; the last whole run here took %d min %02d s' $((last_seconds / 60)) $((last_seconds % 60)))
 fi
-printf 'test.sh: %d cores; expected to take about %d min%s\n' "$jobs" $(((expected + 30) / 60)) "$last"
+# On a machine busy with other work (the load is the number of processes that want a
+# core) the parts in real time stretch too.
+read -r load _ </proc/loadavg
+printf 'test.sh: %d cores, load %s; expected to take about %d min on a machine at rest%s\n' "$jobs" "$load" \
+  $(((expected + 30) / 60)) "$last"
 
 # "SECONDS NAME (BUILD_DIR)" of every test run, for the slowest tests at the end.
 results=$(mktemp)

@@ -18,4 +18,11 @@ if ! cmp -s package-lock.json node_modules/.plk-installed-lock 2>/dev/null; then
 fi
 [ "$suite" = --install ] && exit 0
 export PLK_REFERENCE_FRAME=$2 PLK_ASSET_DIR=$3
-exec node --test ${4:+--test-name-pattern="$4"} "$suite.test.js"
+[ -z "${4:-}" ] && exec node --test "$suite.test.js"
+# A pattern that matches nothing would skip every test and pass.
+report=$(mktemp)
+trap 'rm -f "$report"' EXIT
+node --test --test-reporter=tap --test-name-pattern="$4" "$suite.test.js" | tee "$report"
+status=${PIPESTATUS[0]}
+grep -q '^# pass [1-9]' "$report" || { echo "run_suite.sh: no test of $suite.test.js that matches \"$4\" passed" >&2; [ "$status" -ne 0 ] || status=1; }
+exit "$status"
