@@ -25,11 +25,14 @@ jobs=$(nproc)
 
 # The time of the last whole run that passed here, "SECONDS CORES", written at its end.
 times_file=build/test-times.txt
-# What a run costs, fitted to whole runs on 15 cores (321 s) and on 2 (962 s): about
-# 220 s that more cores do not shorten (the song played through in real time, the
-# servers' and the game's own waits, the single-threaded soak under ThreadSanitizer)
-# and about 1,480 core-seconds of building and testing shared among the cores.
-expected=$((220 + 1480 / jobs))
+# What a run costs, fitted to whole runs on 15 cores (321 s) and on 2 (962 s) before the
+# browser's tests joined: about 220 s that more cores do not shorten (the song played
+# through in real time, the servers' and the game's own waits, the single-threaded soak
+# under ThreadSanitizer) and about 1,480 core-seconds of building and testing shared
+# among the cores. The browser's add about 60 s of the first kind: the site's build, and
+# the clock's timing after the song played through in chromium (188 s against the
+# desktop's 146 s).
+expected=$((280 + 1480 / jobs))
 last=""
 if [ -r "$times_file" ]; then
   read -r last_seconds last_cores <"$times_file" || true
