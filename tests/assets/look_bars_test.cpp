@@ -13,14 +13,8 @@ namespace {
 
 constexpr int songBars = songSteps / songStepsPerBar;
 
-class SongBarByBar : public ::testing::Test {
+class SongBarByBar : public SongShown {
 protected:
-    static void SetUpTestSuite() { song = loadSongPictures(); }
-    static void TearDownTestSuite() { song.reset(); }
-    void SetUp() override {
-        ASSERT_NE(song, nullptr) << "the palette, the frame sheet or the sequence did not load";
-        for (int frame : song->sequence) ASSERT_TRUE(frame >= 0 && frame < songFrameCount) << frame;
-    }
     // The mean grey of the frames a bar's sixteen steps show.
     static double barGrey(int bar) {
         double sum = 0;
@@ -28,7 +22,6 @@ protected:
             sum += meanGrey(song->resampled[song->sequence[s]]);
         return sum / songStepsPerBar;
     }
-    static inline std::unique_ptr<SongPictures> song;
 };
 
 // Each span of bars shows a mean grey of at least its least: the finale, the loudest

@@ -3,6 +3,8 @@
 // This draws every frame once the same way, with the game's own filter and table,
 // and measures what the player sees.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <vector>
 
@@ -41,5 +43,18 @@ double movedShare(const Shown& a, const Shown& b, Box box = wholeFrame);
 
 // The mean grey of a shown frame (resampled greys), 16 to 240.
 double meanGrey(const Shown& frame);
+
+// A suite over the song's pictures, drawn once for it; each test starts only when they
+// loaded and every step's frame is on the sheet.
+class SongShown : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { song = loadSongPictures(); }
+    static void TearDownTestSuite() { song.reset(); }
+    void SetUp() override {
+        ASSERT_NE(song, nullptr) << "the palette, the frame sheet or the sequence did not load";
+        for (int frame : song->sequence) ASSERT_TRUE(frame >= 0 && frame < songFrameCount) << frame;
+    }
+    static inline std::unique_ptr<SongPictures> song;
+};
 
 }  // namespace plk::test

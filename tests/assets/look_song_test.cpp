@@ -21,15 +21,8 @@ constexpr int framesPerRow = songFramesPerRow, rows = 16;
 constexpr double minimumMotion = 0.02;
 
 // Every frame once, drawn through the dither at its place on the play screen.
-class SongThroughTheDither : public ::testing::Test {
+class SongThroughTheDither : public SongShown {
 protected:
-    static void SetUpTestSuite() { song = loadSongPictures(); }
-    static void TearDownTestSuite() { song.reset(); }
-    void SetUp() override {
-        ASSERT_NE(song, nullptr) << "the palette, the frame sheet or the sequence did not load";
-        for (int frame : song->sequence) ASSERT_TRUE(frame >= 0 && frame < songFrameCount) << frame;
-    }
-
     // Whether the dither paints grey `source` as a flat patch of the darkest colour:
     // the darkest at every position of the pattern.
     static bool flatDark(Colour source) {
@@ -59,8 +52,6 @@ protected:
         }
         return sum / (framesPerRow - 1);
     }
-
-    static inline std::unique_ptr<SongPictures> song;
 };
 
 // Dark frames dither into one flat dark grey: across the song it covers at most 30%

@@ -10,6 +10,7 @@
 #include "platform/headless/headless.h"
 #include "platform/display/image.h"
 #include "png_fixture.h"
+#include "tests/unit/unit_support.h"
 
 namespace plk {
 namespace {
@@ -28,17 +29,6 @@ std::vector<unsigned char> checkerPng(int width, int height) {
     return encodeFixture(picture);
 }
 
-// Every pixel of an image, read through the drawing service.
-std::vector<Colour> pixelsOf(ImageHandle image) {
-    std::vector<Colour> pixels;
-    beginDrawing(imageTarget(image));
-    for (int y = 0; y < imageHeight(image); ++y) {
-        for (int x = 0; x < imageWidth(image); ++x) pixels.push_back(readPixel(x, y));
-    }
-    endDrawing();
-    return pixels;
-}
-
 class ImagePrefetch : public ::testing::Test {
 protected:
     void SetUp() override { headlessReset(); }
@@ -54,7 +44,7 @@ TEST_F(ImagePrefetch, LoadTakesTheSamePictureAsItsOwnDecode) {
     ASSERT_NE(ahead, 0);
     EXPECT_EQ(imageWidth(ahead), 64);
     EXPECT_EQ(imageHeight(ahead), 40);
-    EXPECT_EQ(pixelsOf(ahead), pixelsOf(direct));
+    EXPECT_EQ(test::imagePixels(ahead), test::imagePixels(direct));
 }
 
 TEST_F(ImagePrefetch, ADamagedPictureStillFails) {
@@ -105,7 +95,7 @@ TEST_F(ImagePrefetch, EveryCutOfAPictureCutAheadEqualsACopy) {
         ASSERT_NE(fromPieces, 0) << c.x << "," << c.y;
         EXPECT_EQ(imageWidth(fromPieces), c.width);
         EXPECT_EQ(imageHeight(fromPieces), c.height);
-        EXPECT_EQ(pixelsOf(fromPieces), pixelsOf(copied)) << "the cut at " << c.x << "," << c.y;
+        EXPECT_EQ(test::imagePixels(fromPieces), test::imagePixels(copied)) << "the cut at " << c.x << "," << c.y;
     }
     EXPECT_EQ(cutImage(ahead, -1, 48, 0, 16, 16), 0) << "past the right edge, as without pieces";
 }
@@ -123,14 +113,14 @@ TEST_F(ImagePrefetch, APictureChangedSinceItsLoadIsCutAsItIsNow) {
     endDrawing();
     const ImageHandle piece = cutImage(drawnOn, -1, 0, 0, 16, 16);
     ASSERT_NE(piece, 0);
-    EXPECT_EQ(pixelsOf(piece)[0] & 0xFFFFFFu, red);
+    EXPECT_EQ(test::imagePixels(piece)[0] & 0xFFFFFFu, red);
 
     prefetchImagePieces(png.data(), png.size(), 16, 16);
     ASSERT_EQ(loadImage(7, png.data(), png.size()), 7);
     const std::vector<unsigned char> other = checkerPng(48, 48);
     ASSERT_EQ(loadImage(7, other.data(), other.size()), 7);
     const ImageHandle otherDirect = loadImage(-1, other.data(), other.size());
-    EXPECT_EQ(pixelsOf(cutImage(7, -1, 16, 0, 16, 16)), pixelsOf(cutImage(otherDirect, -1, 16, 0, 16, 16)));
+    EXPECT_EQ(test::imagePixels(cutImage(7, -1, 16, 0, 16, 16)), test::imagePixels(cutImage(otherDirect, -1, 16, 0, 16, 16)));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/sound/sound.h"
 #include "platform/sound/vorbis_decode.h"
 #include "png_fixture.h"
+#include "tests/unit/unit_support.h"
 #include "vorbis_fixture.h"
 
 namespace plk {
@@ -110,17 +111,8 @@ TEST_F(NoThreadToBeHad, APictureDecodedAheadLoadsAsItsOwnDecode) {
     ASSERT_NE(ahead, 0);
     ASSERT_EQ(imageWidth(ahead), 48);
     ASSERT_EQ(imageHeight(ahead), 32);
-    const auto pixelsOf = [](ImageHandle image) {
-        std::vector<Colour> pixels;
-        beginDrawing(imageTarget(image));
-        for (int y = 0; y < imageHeight(image); ++y) {
-            for (int x = 0; x < imageWidth(image); ++x) pixels.push_back(readPixel(x, y));
-        }
-        endDrawing();
-        return pixels;
-    };
-    EXPECT_EQ(pixelsOf(ahead), pixelsOf(direct));
-    EXPECT_EQ(pixelsOf(cutImage(ahead, -1, 16, 16, 16, 16)), pixelsOf(cutImage(direct, -1, 16, 16, 16, 16)));
+    EXPECT_EQ(test::imagePixels(ahead), test::imagePixels(direct));
+    EXPECT_EQ(test::imagePixels(cutImage(ahead, -1, 16, 16, 16, 16)), test::imagePixels(cutImage(direct, -1, 16, 16, 16, 16)));
 }
 
 }  // namespace
