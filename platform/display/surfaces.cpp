@@ -1,6 +1,8 @@
 // The tables of images and sprites: handles and numbers to pixels.
 #include "platform/display/surfaces.h"
 
+#include <algorithm>
+
 #include "platform/display/resample.h"
 
 namespace plk {
@@ -15,6 +17,7 @@ struct ImageSlot {
 
 std::vector<ImageSlot> images(1);   // grows as images are made; freed slots stay free
 Surface sprites[MaxSprites];        // width 0: no such sprite
+ShownSize shownSizes[MaxSprites];   // the size drawSprite shows each sprite at
 
 bool validSize(int width, int height) {
     return width > 0 && height > 0 && width <= MaxSurfaceSide && height <= MaxSurfaceSide;
@@ -85,11 +88,22 @@ bool makeSpriteSurface(int sprite, int width, int height) {
     s.width = width;
     s.height = height;
     s.pixels.assign(static_cast<std::size_t>(width) * height, 0);
+    shownSizes[sprite] = ShownSize{width, height};
     return true;
 }
 
 void dropAllSprites() {
     for (Surface& s : sprites) s = Surface{};
+    for (ShownSize& size : shownSizes) size = ShownSize{};
+}
+
+ShownSize spriteShownSize(int sprite) {
+    return spriteSurface(sprite) == nullptr ? ShownSize{} : shownSizes[sprite];
+}
+
+void setSpriteShownSize(int sprite, int width, int height) {
+    if (spriteSurface(sprite) == nullptr) return;
+    shownSizes[sprite] = ShownSize{std::max(width, 0), std::max(height, 0)};
 }
 
 }  // namespace plk

@@ -53,6 +53,18 @@ bool makeSpriteSurface(int sprite, int width, int height);
 // Drops every sprite: they belong to the screen (surfaces.cpp).
 void dropAllSprites();
 
+// The size a sprite is shown at on the screen by drawSprite, in screen pixels.
+struct ShownSize {
+    int width = 0;
+    int height = 0;
+};
+// Sprite `sprite`'s shown size: its own size once made, 0 x 0 when there is no such
+// sprite (surfaces.cpp). Called by the backends that draw sprites themselves.
+ShownSize spriteShownSize(int sprite);
+// Sets sprite `sprite`'s shown size, a negative side as 0; nothing when there is no such
+// sprite (surfaces.cpp). Called by setSpriteSize.
+void setSpriteShownSize(int sprite, int width, int height);
+
 // Ends any drawing and forgets its mode and filter (drawing.cpp).
 void resetDrawing();
 

@@ -21,12 +21,6 @@ int presentsAtOnce = 0;          // those of them made while presents were not t
 bool presentWaits = true;        // setPresentWait's choice
 bool buildScreen = true;         // whether the screen's pixels are drawn and presented
 
-// The size each sprite is shown at by drawSprite, in screen pixels.
-struct ShownSize {
-    int width = 0;
-    int height = 0;
-};
-ShownSize shown[MaxSprites];
 int scalingFilter[MaxSprites];  // 0 nearest, 1 linear; the stand-in always samples nearest
 
 const std::vector<Colour> noPixels;  // what headlessSpritePixels gives for no sprite
@@ -60,7 +54,6 @@ void closeScreen() {
     backBuffer.clear();
     presented.clear();
     dropAllSprites();
-    std::fill(std::begin(shown), std::end(shown), ShownSize{});
     std::fill(std::begin(scalingFilter), std::end(scalingFilter), 0);
 }
 
@@ -70,15 +63,10 @@ void clearScreen(Colour colour) {
 }
 
 int createSprite(int number, int width, int height) {
-    if (!screenOpen || !makeSpriteSurface(number, width, height)) return 0;
-    shown[number] = ShownSize{width, height};
-    return 1;
+    return screenOpen && makeSpriteSurface(number, width, height) ? 1 : 0;
 }
 
-void setSpriteSize(int number, int width, int height) {
-    if (!validSprite(number) || spriteSurface(number) == nullptr) return;
-    shown[number] = ShownSize{std::max(width, 0), std::max(height, 0)};
-}
+void setSpriteSize(int number, int width, int height) { setSpriteShownSize(number, width, height); }
 
 void setScalingFilter(int number, int linear) {
     if (validSprite(number)) scalingFilter[number] = linear != 0 ? 1 : 0;
@@ -87,7 +75,7 @@ void setScalingFilter(int number, int linear) {
 void drawSprite(int number, int x, int y) {
     const Surface* sprite = validSprite(number) ? spriteSurface(number) : nullptr;
     if (!screenOpen || sprite == nullptr || !buildScreen) return;
-    const ShownSize size = shown[number];
+    const ShownSize size = spriteShownSize(number);
     const long long right = std::min<long long>(static_cast<long long>(x) + size.width, screenWidth);
     const long long bottom = std::min<long long>(static_cast<long long>(y) + size.height, screenHeight);
     for (long long row = std::max(y, 0); row < bottom; ++row) {

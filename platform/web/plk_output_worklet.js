@@ -11,6 +11,7 @@ class PlkOutput extends AudioWorkletProcessor {
     this.offset = 0;      // where the first chunk's next frame is (fractional when resampling)
     this.played = 0;      // stream frames played so far
     this.running = false; // the last render quantum ended with stream frames
+    this.nextFrame = -1;  // the context frame the next render quantum starts at
     // Stream frames per context frame: 1 where the context runs at the stream's rate.
     this.ratio = (options && options.processorOptions && options.processorOptions.ratio) || 1;
     this.port.onmessage = (message) => this.chunks.push(message.data);
@@ -37,7 +38,17 @@ class PlkOutput extends AudioWorkletProcessor {
 
   process(inputs, outputs) {
     const out = outputs[0][0];
-    const start = currentFrame;  // the context frame of out[0]
+    // The context frame of out[0]. On a busy machine the context now and then renders on
+    // without this output for a quantum or a few (currentFrame leaps ahead): none of the
+    // stream played over them, so the run ends where the last quantum did and the stream
+    // goes on in a new one. And now and then it tells a quantum by the frame of the one
+    // before (currentFrame repeats): that quantum is the next one all the same.
+    const start = this.nextFrame >= 0 ? Math.max(currentFrame, this.nextFrame) : currentFrame;
+    if (this.running && start > this.nextFrame) {
+      this.port.postMessage({ start: false, frame: this.nextFrame });
+      this.running = false;
+    }
+    this.nextFrame = start + out.length;
     let written = 0;
     for (; written < out.length; ++written) {
       const value = this.next();

@@ -19,13 +19,6 @@ int screenWidth = 0;  // canvas pixels
 int screenHeight = 0;
 Colour clearColour = 0;  // what the back buffer was last cleared to
 
-// The size each sprite is shown at by drawSprite, in canvas pixels.
-struct ShownSize {
-    int width = 0;
-    int height = 0;
-};
-ShownSize shown[MaxSprites];
-
 // The sprite drawn since the last present, and where: the page keeps one.
 struct SpriteDraw {
     int number = -1;  // -1: none
@@ -69,7 +62,6 @@ void closeScreen() {
     screenOpen = false;
     screenWidth = screenHeight = 0;
     dropAllSprites();
-    std::fill(std::begin(shown), std::end(shown), ShownSize{});
     drawn = SpriteDraw{};
 }
 
@@ -79,15 +71,10 @@ void clearScreen(Colour colour) {
 }
 
 int createSprite(int number, int width, int height) {
-    if (!screenOpen || !makeSpriteSurface(number, width, height)) return 0;
-    shown[number] = ShownSize{width, height};
-    return 1;
+    return screenOpen && makeSpriteSurface(number, width, height) ? 1 : 0;
 }
 
-void setSpriteSize(int number, int width, int height) {
-    if (!validSprite(number) || spriteSurface(number) == nullptr) return;
-    shown[number] = ShownSize{std::max(width, 0), std::max(height, 0)};
-}
+void setSpriteSize(int number, int width, int height) { setSpriteShownSize(number, width, height); }
 
 // The canvas always samples nearest-neighbour: the game never asks for linear.
 void setScalingFilter(int /*number*/, int /*linear*/) {}
@@ -105,7 +92,7 @@ void presentFrame() {
             opaquePixels.resize(sprite->pixels.size());
             std::transform(sprite->pixels.begin(), sprite->pixels.end(), opaquePixels.begin(),
                            [](Colour c) { return (c & ColourBits) | OpaqueAlpha; });
-            const ShownSize size = shown[drawn.number];
+            const ShownSize size = spriteShownSize(drawn.number);
             plkWebPresent(clearColour, opaquePixels.data(), sprite->width, sprite->height, drawn.x, drawn.y,
                           size.width, size.height);
         } else {

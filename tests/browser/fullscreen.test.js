@@ -5,25 +5,16 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const { launch, serveFolder, openPage, siteFolder, canvasPixels } = require('./lib/browser.js');
+const { browserSession, openPage, siteFolder, canvasPixels } = require('./lib/browser.js');
 
 // A 1000 x 800 screen: the game's 16:9 fills 1000 x 562 at (0, 119), black above and below.
 const viewport = { width: 1000, height: 800 };
 const bars = { top: 119, height: 562 };
 
-let browser;
-let site;
-test.before(async () => {
-  browser = await launch();
-  site = await serveFolder(siteFolder);
-});
-test.after(async () => {
-  await browser.close();
-  await site.close();
-});
+const session = browserSession(siteFolder);
 
 async function titlePage() {
-  const opened = await openPage(browser, site.url, { viewport });
+  const opened = await openPage(session.browser, session.url, { viewport });
   await opened.page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun && PLK.canvas.width === 768);
   await opened.page.waitForTimeout(1500);  // the title, past its input lock
   return opened;

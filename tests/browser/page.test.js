@@ -8,20 +8,11 @@ const { execFileSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { launch, serveFolder, openPage, siteFolder, presentCounterScript, pixelsAtPresent } = require('./lib/browser.js');
+const { browserSession, openPage, siteFolder, presentCounterScript, pixelsAtPresent } = require('./lib/browser.js');
 
 const referenceTool = process.env.PLK_REFERENCE_FRAME;  // web_reference_frame of a native build
 
-let browser;
-let site;
-test.before(async () => {
-  browser = await launch();
-  site = await serveFolder(siteFolder);
-});
-test.after(async () => {
-  await browser.close();
-  await site.close();
-});
+const session = browserSession(siteFolder);
 
 // The headless backend's screen at present `count`: RGBA bytes of 768 x 432.
 function referenceFrame(count) {
@@ -49,12 +40,12 @@ function compare(shot, reference) {
 // which decodes; 40 a title frame with the logo, the caption, the cloud and the prompt.
 for (const present of [2, 40]) {
   test(`present ${present} shows on the canvas as the headless backend draws it, pixel for pixel`, { skip: !referenceTool }, async () => {
-    const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+    const context = await session.browser.newContext({ viewport: { width: 1280, height: 720 } });
     const page = await context.newPage();
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
     await page.addInitScript(presentCounterScript(present));
-    await page.goto(site.url);
+    await page.goto(session.url);
     const shot = await pixelsAtPresent(page, present);
     assert.strictEqual(`${shot.width} x ${shot.height}`, '768 x 432');
     const reference = referenceFrame(present);
@@ -78,7 +69,7 @@ async function awaitTitle(page) {
 }
 
 test('Ctrl on the title starts the song once the browser lets sound play, and its sound reaches the destination', async () => {
-  const { page, errors } = await openPage(browser, site.url, { tap: true });
+  const { page, errors } = await openPage(session.browser, session.url, { tap: true });
   // Ctrl before any click: the browser would keep the sound off, so the game waits and
   // the page says why. (Nothing is asked of the page before it: playwright's evaluate
   // counts as a user's gesture.)
@@ -119,7 +110,7 @@ const delays = [
 ];
 for (const { query, message } of delays) {
   test(`${query}: ${message ? 'the message instead of the game' : 'the game plays'}`, async () => {
-    const { page, errors } = await openPage(browser, site.url + query);
+    const { page, errors } = await openPage(session.browser, session.url + query);
     if (message) {
       await page.waitForFunction(() => !document.getElementById('plk-message').hidden, null, { timeout: 20000 });
       const shown = await page.evaluate(() => ({
@@ -138,7 +129,7 @@ for (const { query, message } of delays) {
 }
 
 test('Escape in the page ends the game: the sound stops and the page offers another go', async () => {
-  const { page, errors } = await openPage(browser, site.url, { tap: true });
+  const { page, errors } = await openPage(session.browser, session.url, { tap: true });
   await awaitTitle(page);
   await page.mouse.click(640, 300);
   await page.waitForFunction(() => plkTap.sounding > 0, null, { timeout: 5000 });

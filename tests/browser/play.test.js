@@ -8,7 +8,7 @@ const test = require('node:test');
 const assert = require('node:assert');
 const fs = require('fs');
 const path = require('path');
-const { launch, serveFolder, openPage, siteFolder, canvasPixels } = require('./lib/browser.js');
+const { browserSession, openPage, siteFolder, canvasPixels } = require('./lib/browser.js');
 const { loadFont, readLine } = require('./lib/font.js');
 
 const assets = process.env.PLK_ASSET_DIR;
@@ -28,20 +28,11 @@ function chartBeats() {
   return beats;
 }
 
-let browser;
-let site;
-test.before(async () => {
-  browser = await launch();
-  site = await serveFolder(siteFolder);
-});
-test.after(async () => {
-  await browser.close();
-  await site.close();
-});
+const session = browserSession(siteFolder);
 
 // A page on the title with the destination tapped, and the font to read it with.
-async function titlePage() {
-  const opened = await openPage(browser, site.url, { tap: true });
+async function titlePage(query = '') {
+  const opened = await openPage(session.browser, session.url + query, { tap: true });
   await opened.page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun && PLK.canvas.width === 768);
   await opened.page.waitForTimeout(1500);  // the title, past its input lock
   opened.glyphs = await loadFont(opened.page, path.join(assets, 'fontSheet.png'));
@@ -107,6 +98,17 @@ test('a player pressing on every beat ends the song with "BEST COMBO:158" and "S
   const beats = chartBeats();
   assert.strictEqual(beats.length, 158);
   const songStart = await startTheSong(page);
+  // Where in the song each press reached the page, by the output timeline: a press that
+  // came too late to be judged on its beat tells a driver slowed by a busy machine.
+  await page.evaluate((start) => {
+    window.plkPressesHeard = [];
+    const heard = () => {
+      const stamp = PLK.audio.getOutputTimestamp();
+      const at = Math.min(stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000, PLK.audio.currentTime);
+      return PLK.streamAt(at * PLK.audio.sampleRate) - start;
+    };
+    for (const type of ['keydown', 'mousedown']) window.addEventListener(type, () => plkPressesHeard.push(heard()), true);
+  }, songStart);
   let unscored = 0;
   let lastScore = '0';
   for (let n = 0; n < beats.length; ++n) {
@@ -114,12 +116,15 @@ test('a player pressing on every beat ends the song with "BEST COMBO:158" and "S
     await sleep((await heardEpochMs(page, songStart, at)) - epochNow() - 100);
     await sleep((await heardEpochMs(page, songStart, at)) - epochNow() - PressLeadMs);
     await press(page, n);
-    // Halfway into the beat's step the score has counted it.
+    // Halfway into the beat's step the score has counted it. Only the top line is read:
+    // the next beat may be a step away, and its press must not wait for a long read.
     await sleep((await heardEpochMs(page, songStart, at + StepFrames / 2)) - epochNow());
-    const { score } = await lines(page, glyphs);
+    const score = readLine(glyphs, await canvasPixels(page, 24), 0, 200, 256);
     if (score === lastScore) {
       ++unscored;
-      console.log(`beat ${n + 1} on step ${beats[n]} was not scored`);
+      const reached = await page.evaluate((n) => plkPressesHeard[n], n);
+      console.log(`beat ${n + 1} on step ${beats[n]} was not scored; its press reached the page ` +
+        `${((reached - at) / 44.1).toFixed(1)} ms after the beat was heard`);
     }
     lastScore = score;
   }
@@ -140,43 +145,124 @@ test('a player pressing on every beat ends the song with "BEST COMBO:158" and "S
   await page.close();
 });
 
-test('a game left alone reaches the game-over screen on step 156 with "SCORE:0"', { skip: !assets }, async () => {
+// ?audio-delay=MS holds the game's clock that long behind the heard song, as
+// --audio-delay does on the desktop: a player who presses that long after each beat is
+// heard presses on the beat. On the heard beat itself, or twice the delay after it (the
+// delay taken the wrong way), every press would miss: 200 ms is a whole step.
+test('?audio-delay=200: presses 200 ms after each beat is heard hit the first seven beats in a row', { skip: !assets }, async () => {
+  const delay = 200;
+  const { page, errors, glyphs } = await titlePage(`?audio-delay=${delay}`);
+  const beats = chartBeats().slice(0, 7);  // steps 136 to 142
+  const songStart = await startTheSong(page);
+  for (let n = 0; n < beats.length; ++n) {
+    const at = beats[n] * StepFrames;
+    await sleep((await heardEpochMs(page, songStart, at)) + delay - epochNow() - 100);
+    await sleep((await heardEpochMs(page, songStart, at)) + delay - epochNow() - PressLeadMs);
+    await press(page, n);
+  }
+  // Halfway into the last beat's step the combo caption counts every one of them.
+  await sleep((await heardEpochMs(page, songStart, (beats[beats.length - 1] + 0.5) * StepFrames)) + delay - epochNow());
+  const { top } = await lines(page, glyphs);
+  assert.ok(top.includes(`${beats.length}*COMBO`), `the top line reads "${top}"`);
+  assert.deepStrictEqual(errors, []);
+  await page.close();
+});
+
+// The rules of a game left alone, replayed over the frames the page really presented: the
+// game counts its timers in frames, and a miss within 11 frames of the one before costs
+// no energy, so a page whose frames come late spares misses that a steady 60 Hz would
+// not. `frames` are [lowest, highest] song frames heard while each frame was made; the
+// step on which the energy runs out, or Infinity.
+function gameOverStep(frames, beats, pick) {
+  const beat = new Set(beats);
+  let energy = 24;
+  let missTimer = 0;
+  let lastStep = -1;
+  let pending = 0;
+  for (const heard of frames) {
+    const position = pick(heard);
+    if (missTimer !== 0 && ++missTimer === 24) missTimer = 0;
+    const step = Math.floor(position / StepFrames);
+    const phase = Math.floor(((position % StepFrames) * 256) / StepFrames);
+    const miss = () => {
+      pending = 0;
+      if (step < 8 || step > LastJudgedStep) return;
+      if (missTimer === 0 || missTimer > 11) energy -= 2;
+      missTimer = 1;
+    };
+    if (step !== lastStep) {
+      if (pending) miss();
+      if (beat.has(step)) pending = 64;
+      lastStep = step;
+    }
+    if (pending && pending < phase) miss();
+    if (energy <= 0) return step;
+  }
+  return Infinity;
+}
+
+test('a game left alone reaches the game-over screen on the step its presented frames give, with "SCORE:0"', { skip: !assets }, async () => {
   const { page, errors, glyphs } = await titlePage();
-  // The longest time between two of the game's frames, from here on.
+  // Every frame of the game from the song's start: the song frames heard (by the output
+  // timeline, never past what the context rendered) when its animation frame began and
+  // when it was presented, between which the game read its clock; and the frame-buffer
+  // pixels of the top line whenever they change.
   await page.evaluate(() => {
     const counted = Module.onPresent;
-    window.plkFrameGap = { last: performance.now(), longest: 0 };
+    window.plkFrames = { begun: 0, heard: [], tops: [] };
+    const heardNow = () => {
+      const audio = PLK.audio;
+      if (window.plkSongStart === undefined || !audio) return -1;
+      const stamp = audio.getOutputTimestamp();
+      const at = Math.min(stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000, audio.currentTime);
+      return PLK.streamAt(at * audio.sampleRate) - plkSongStart;
+    };
+    const request = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = (callback) => request((time) => { plkFrames.begun = heardNow(); callback(time); });
+    let lastTop = '';
     Module.onPresent = (canvas) => {
-      const now = performance.now();
-      plkFrameGap.longest = Math.max(plkFrameGap.longest, now - plkFrameGap.last);
-      plkFrameGap.last = now;
+      const presented = heardNow();
+      if (presented >= 0 && plkFrames.begun >= 0) {
+        plkFrames.heard.push([plkFrames.begun, presented]);
+        const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, 24).data;
+        let top = '';
+        for (let y = 0; y < 8; ++y) for (let x = 0; x < 256; ++x) top += data[((3 * y + 1) * canvas.width + 3 * x + 1) * 4] > 127 ? '1' : '0';
+        if (top !== lastTop) plkFrames.tops.push([plkFrames.heard.length - 1, top]);
+        lastTop = top;
+      }
       if (counted) counted(canvas);
     };
   });
   const songStart = await startTheSong(page);
-  const stepHeard = async () => Math.floor((await songFrameHeard(page, songStart)) / StepFrames);
-  // The first frame showing it was presented after the last read that did not show it
-  // began, and before the read that shows it began: on a step between the two.
-  let before = await stepHeard();
-  for (;;) {
-    const now = await stepHeard();
-    const shown = await lines(page, glyphs);
-    if (shown.top === 'GAME OVER') {
-      const gap = await page.evaluate(() => ({ longest: plkFrameGap.longest, waits: PLK.runsStarted - 1 }));
-      console.log(`"GAME OVER" shown between steps ${before} and ${now}; the bottom line reads "${shown.bottom}"; ` +
-        `the longest time between two frames ${gap.longest.toFixed(1)} ms, the song waited ${gap.waits} times`);
-      // Step 156's last miss empties the energy. On a busy machine the page's frames come
-      // late, and the frame that first sees that miss, and shows it, may come a step or
-      // two later; never before.
-      const late = Math.ceil(gap.longest / 200);  // steps of 200 ms the longest gap spans
-      assert.ok(now >= 156 && before <= 156 + late, `game over between steps ${before} and ${now}`);
-      assert.strictEqual(shown.bottom, 'SCORE:0');
+  await page.evaluate((start) => { window.plkSongStart = start; }, songStart);
+  await page.waitForFunction(() => !PLK.audio || plkFrames.heard.length > 0 && plkFrames.heard[plkFrames.heard.length - 1][1] > 200 * 8820, null, { timeout: 60000, polling: 200 });
+  const { heard, tops } = await page.evaluate(() => plkFrames);
+  // The first frame whose top line reads "GAME OVER".
+  let shownAt = -1;
+  for (const [frame, bits] of tops) {
+    const shot = { width: 256, data: Buffer.alloc(256 * 8 * 4) };
+    for (let i = 0; i < bits.length; ++i) if (bits[i] === '1') shot.data.fill(255, 4 * i, 4 * i + 3);
+    if (readLine(glyphs, shot, 0) === 'GAME OVER') {
+      shownAt = frame;
       break;
     }
-    assert.ok(now < 200, 'no game over by step 200');
-    before = now;
-    await sleep(10);
   }
+  assert.ok(shownAt > 0, 'no frame showed "GAME OVER" by step 200');
+  // The energy ran out on that frame or on the one before (the screen shows from the
+  // frame after); the rules say on which step, for the clock read early or late within
+  // each frame.
+  const shownSteps = [heard[shownAt - 1][0], heard[shownAt][1]].map((p) => Math.floor(p / StepFrames));
+  const beats = chartBeats();
+  const early = gameOverStep(heard.slice(0, shownAt + 1), beats, (h) => h[0]);
+  const late = gameOverStep(heard.slice(0, shownAt + 1), beats, (h) => h[1]);
+  const gaps = heard.slice(1, shownAt).map((h, i) => h[1] - heard[i][1]);
+  console.log(`"GAME OVER" first shown on step ${shownSteps.join('/')}'s frames; by the rules over the ${shownAt} frames presented, ` +
+    `the energy ran out on step ${early === late ? early : `${early} or ${late}`} (156 at a steady 60 Hz); ` +
+    `the longest time between two frames ${(Math.max(...gaps) / 44.1).toFixed(1)} ms`);
+  assert.ok(shownSteps.includes(early) || shownSteps.includes(late),
+    `the game over came on step ${shownSteps.join('/')}, the rules give ${early}/${late}`);
+  const { bottom } = await lines(page, glyphs);
+  assert.strictEqual(bottom, 'SCORE:0');
   assert.deepStrictEqual(errors, []);
   await page.close();
 });

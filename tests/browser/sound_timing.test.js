@@ -6,23 +6,15 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const { launch, serveFolder, probeFolder } = require('./lib/browser.js');
-const { lagFigures } = require('./lib/lag.js');
+const { browserSession, probeFolder } = require('./lib/browser.js');
+const { lagFigures, heardAt } = require('./lib/lag.js');
 const { track, startedProbe: openProbe, gather } = require('./lib/probe.js');
+const { openOutput, loadPage } = require('./lib/output_model.js');
 
 const Goal = { median: 2, spread: 5, jitter: 0.5, rate: 0.001 };  // ms, ms, ms rms, fraction
 
-let browser;
-let site;
-test.before(async () => {
-  browser = await launch();
-  site = await serveFolder(probeFolder);
-});
-test.after(async () => {
-  await browser.close();
-  await site.close();
-});
-const startedProbe = () => openProbe(browser, site.url);
+const session = browserSession(probeFolder);
+const startedProbe = () => openProbe(session.browser, session.url);
 
 test('the clock says a click is heard when the context outputs it, within the goal', async () => {
   const { page, errors } = await startedProbe();
@@ -83,24 +75,52 @@ async function assertWholeThrough(page, interrupt) {
   assert.ok(worst <= 5, `a click heard ${worst.toFixed(2)} ms away from the clock's word (lags ${f.lags.map((l) => l.toFixed(1))})`);
 }
 
-test('a suspended context: the clock holds, and the track goes on from where it was', async () => {
-  const { page, errors } = await startedProbe();
-  await assertWholeThrough(page, async () => {
-    const playing = await clockAndTap(page);
-    await page.evaluate(() => PLK.audio.suspend());
-    await page.waitForTimeout(300);
-    const held = await clockAndTap(page);
-    await page.waitForTimeout(1200);
-    const later = await clockAndTap(page);
-    assert.ok(Math.abs(later.position - held.position) <= HoldFrames,
-      `the clock ran on while suspended: ${held.position} -> ${later.position}`);
-    assert.strictEqual(later.sounding, held.sounding, 'sound reached the destination while suspended');
-    assertClockAtOutput(later, playing, 'suspended,');
-    await page.evaluate(() => PLK.audio.resume());
+// A page made hidden, as a browser makes a background tab: the page's own handler
+// suspends the context, and resumes it when the page shows again.
+const setHidden = (page, hidden) => page.evaluate((hidden) => {
+  Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+  Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
+  document.dispatchEvent(new Event('visibilitychange'));
+}, hidden);
+
+// The two ways the context stops while the track plays: suspended by a script, or by the
+// page being hidden.
+const contextStops = [
+  {
+    name: 'a suspended context: the clock holds, and the track goes on from where it was',
+    while: 'suspended',
+    stop: (page) => page.evaluate(() => PLK.audio.suspend()),
+    resume: (page) => page.evaluate(() => PLK.audio.resume()),
+  },
+  {
+    name: 'a hidden page: the context is suspended, the track waits and the clock holds until it shows again',
+    while: 'hidden',
+    stop: (page) => setHidden(page, true),
+    resume: (page) => setHidden(page, false),
+  },
+];
+for (const stop of contextStops) {
+  test(stop.name, async () => {
+    const { page, errors } = await startedProbe();
+    await assertWholeThrough(page, async () => {
+      const playing = await clockAndTap(page);
+      await stop.stop(page);
+      await page.waitForFunction(() => PLK.audio.state === 'suspended');
+      await page.waitForTimeout(200);
+      const held = await clockAndTap(page);
+      await page.waitForTimeout(1200);
+      const later = await clockAndTap(page);
+      assert.ok(Math.abs(later.position - held.position) <= HoldFrames,
+        `the clock ran on while ${stop.while}: ${held.position} -> ${later.position}`);
+      assert.strictEqual(later.sounding, held.sounding, `sound reached the destination while ${stop.while}`);
+      assertClockAtOutput(later, playing, `${stop.while},`);
+      await stop.resume(page);
+      await page.waitForFunction(() => PLK.audio.state === 'running');
+    });
+    assert.deepStrictEqual(errors, []);
+    await page.close();
   });
-  assert.deepStrictEqual(errors, []);
-  await page.close();
-});
+}
 
 test('a page that stops drawing (its thread held 1.5 s): the track waits, the clock holds, nothing is lost', async () => {
   const { page, errors } = await startedProbe();
@@ -119,32 +139,6 @@ test('a page that stops drawing (its thread held 1.5 s): the track waits, the cl
   await page.close();
 });
 
-test('a hidden page: the context is suspended, the track waits and the clock holds until it shows again', async () => {
-  const { page, errors } = await startedProbe();
-  const setHidden = (hidden) => page.evaluate((hidden) => {
-    Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
-    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, hidden);
-  await assertWholeThrough(page, async () => {
-    const playing = await clockAndTap(page);
-    await setHidden(true);
-    await page.waitForFunction(() => PLK.audio.state === 'suspended');
-    await page.waitForTimeout(200);
-    const held = await clockAndTap(page);
-    await page.waitForTimeout(1200);
-    const later = await clockAndTap(page);
-    assert.ok(Math.abs(later.position - held.position) <= HoldFrames,
-      `the clock ran on while hidden: ${held.position} -> ${later.position}`);
-    assert.strictEqual(later.sounding, held.sounding, 'sound reached the destination while hidden');
-    assertClockAtOutput(later, playing, 'hidden,');
-    await setHidden(false);
-    await page.waitForFunction(() => PLK.audio.state === 'running');
-  });
-  assert.deepStrictEqual(errors, []);
-  await page.close();
-});
-
 // Every click of the track reached the destination, one after another: none skipped,
 // none twice. A stop in between shows as one gap longer than the period, never shorter.
 function assertEvenClicks(onsets, when) {
@@ -156,4 +150,99 @@ function assertEvenClicks(onsets, when) {
     if (gap > track.clickPeriod + 2) ++gaps;
   }
   assert.ok(gaps <= 1, `${gaps} pauses between clicks ${when}`);
+}
+
+// The output's runs against what it really played, render quantum by render quantum
+// (lib/output_model.js): for every context frame, the page's streamAt must say the
+// stream frame the worklet wrote there, and where it wrote none (the stream waiting, or
+// the context rendering on without it) the frame the stream waits at. A schedule is the
+// render thread's doing: `told` is currentFrame as the worklet reads it, `at` the frame
+// the quantum really starts at; `post` hands the worklet that many more stream frames.
+const renderSchedules = [
+  { name: 'a steady context', steps: [{ post: 1024 }, ...[0, 128, 256, 384, 512, 640].map((told) => ({ told }))] },
+  { name: 'the context renders on without the output for two quanta',
+    steps: [{ post: 1024 }, { told: 0 }, { told: 128 }, { told: 256 }, { told: 640 }, { told: 768 }, { told: 896 }] },
+  { name: 'a quantum told by the frame of the one before',
+    steps: [{ post: 1024 }, { told: 0 }, { told: 128 }, { told: 128, at: 256 }, { told: 384 }, { told: 512 }] },
+  { name: 'the stream runs out within a quantum and waits for the page',
+    steps: [{ post: 300 }, { told: 0 }, { told: 128 }, { told: 256 }, { told: 384 }, { post: 500 }, { told: 512 }, { told: 640 }] },
+  { name: 'the context leaps while the stream waits, then the page posts',
+    steps: [{ post: 200 }, { told: 0 }, { told: 128 }, { told: 256 }, { told: 768 }, { post: 400 }, { told: 896 }, { told: 1024 }] },
+  { name: 'a leap right after a quantum the stream ran out at its very end',
+    steps: [{ post: 256 }, { told: 0 }, { told: 128 }, { post: 512 }, { told: 640 }, { told: 768 }] },
+];
+for (const { name, steps } of renderSchedules) {
+  test(`the output's runs map each context frame to the stream frame played there: ${name}`, () => {
+    const output = openOutput();
+    let posted = 0;
+    const truth = [];   // context frame -> stream frame played there, or waited at
+    let played = 0;     // stream frames written so far
+    for (const step of steps) {
+      if (step.post) {
+        // The stream's frame k is the sample (k + 1) / 65536: every frame tells its number.
+        output.post(Array.from({ length: step.post }, (_, i) => (posted + i + 1) / 65536));
+        posted += step.post;
+        continue;
+      }
+      const at = step.at === undefined ? step.told : step.at;
+      while (truth.length < at) truth.push(played);  // rendered without the output
+      const out = output.render(step.told);
+      for (const value of out) {
+        if (value === 0) {
+          truth.push(played);
+        } else {
+          const frame = Math.round(value * 65536) - 1;
+          assert.strictEqual(frame, played, 'the worklet skipped or repeated stream frames');
+          truth.push(played++);
+        }
+      }
+    }
+    const wrong = [];
+    for (let f = 0; f < truth.length; ++f) if (output.page.streamAt(f) !== truth[f]) wrong.push(f);
+    assert.deepStrictEqual(wrong.slice(0, 5).map((f) => `context frame ${f}: streamAt ${output.page.streamAt(f)}, played ${truth[f]}`), []);
+  });
+}
+
+// The reference itself: the output timeline read through the stamps nearest to a frame,
+// so that one stamp whose device callback came 8 ms late (seen on a busy machine) does
+// not put a click 8 ms off.
+test('when a frame is heard, by stamps along the output timeline with one taken late', () => {
+  const rate = 44100;
+  const stamps = [];  // every 10 ms, heard 500 ms after the page's time origin
+  for (let k = 0; k < 40; ++k) stamps.push([k * 0.01, 500 + k * 10 + (k === 20 ? 8 : 0)]);
+  for (const frame of [0, 0.2 * rate, 0.2005 * rate, 0.31 * rate]) {
+    const heard = heardAt(stamps, frame, rate);
+    assert.ok(Math.abs(heard - (500 + (frame / rate) * 1000)) < 1e-9, `frame ${frame} heard at ${heard} ms`);
+  }
+});
+
+// What the page reports as heard (plkWebSoundHeard) from the context's account of its
+// output: the timestamp's frame, run on with the time since it was taken only while the
+// context runs (a suspended context's output stands still), never past what the context
+// has rendered; without a timestamp yet, what it rendered less its output latency. The
+// output has played the stream from context frame 1000 on, from its frame 0.
+const heardCases = [
+  { name: 'a running context, a stamp 5 ms old', state: 'running', stamp: [1, 995], current: 1.05, heard: 1.005 },
+  { name: 'a suspended context, its last stamp 800 ms old', state: 'suspended', stamp: [1, 200], current: 1.04, heard: 1 },
+  { name: 'a running context whose rendering stalled', state: 'running', stamp: [1, 900], current: 1.03, heard: 1.03 },
+  { name: 'no timestamp yet', state: 'running', stamp: [0, 0], current: 1.1, latency: 0.04, heard: 1.06 },
+];
+for (const { name, state, stamp, current, latency = 0.03, heard } of heardCases) {
+  test(`the frame the page reports heard: ${name}`, () => {
+    const rate = 44100;
+    const scope = loadPage();
+    scope.performance = { now: () => 1000 };
+    scope.HEAPF64 = new Float64Array(2);
+    Object.assign(scope.PLK, {
+      output: {},
+      runs: [{ frame: 1000, played: 0, frames: Infinity }],
+      audio: {
+        state, sampleRate: rate, currentTime: current, outputLatency: latency,
+        getOutputTimestamp: () => ({ contextTime: stamp[0], performanceTime: stamp[1] }),
+      },
+    });
+    const frame = scope.library.plkWebSoundHeard(8);
+    assert.ok(Math.abs(frame - (heard * rate - 1000)) < 1e-6, `reported stream frame ${frame}, heard ${heard * rate - 1000}`);
+    assert.strictEqual(scope.HEAPF64[1], 1000, 'the report is not for the time it was taken');
+  });
 }

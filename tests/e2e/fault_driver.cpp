@@ -123,7 +123,9 @@ void runFor(int frames) {
 
 int deviceLoss(const char* after) {
     if (!startGame()) return check(false, "a game started"), 1;
-    runFor(120);
+    // 3 s of the song on the first device: song_check wants 8 windows of 0.25 s of it,
+    // and 2 s held them only when the removal came a few frames late.
+    runFor(180);
     const SDL_AudioDeviceID device = openDeviceId();
     check(device != 0, "the output device is open");
     // Removed: the reopen must find no device (the recording's folder does not exist).

@@ -13,26 +13,41 @@ need() {
 
 # Starts Xvfb on a free display number; XVFB_PID and DISPLAY are set. Xvfb picks the
 # number itself (-displayfd) and takes its lock, so test runs started at the same
-# moment on one machine never share a server. -noreset: by default Xvfb resets itself
-# whenever its last client leaves, and the tests' own polling (xdotool, xwininfo)
-# connects and leaves while the game sets up its first connection, which the reset
-# then breaks.
+# moment on one machine never share a server. Only a client holding the server's own
+# cookie (XAUTHORITY, a file of this test's) may connect: a program of another test run
+# or of the desktop that names this display by mistake is refused. -noreset: by default
+# Xvfb resets itself whenever its last client leaves, and the tests' own polling
+# (xdotool, xwininfo) connects and leaves while the game sets up its first connection,
+# which the reset then breaks.
 start_x() {
   local width=$1 height=$2 numbers n=""
-  numbers=$(mktemp)
-  Xvfb -displayfd 3 -noreset -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$numbers" >/dev/null 2>&1 &
+  need Xvfb
+  X_AUTH_DIR=$(mktemp -d) || fail "no folder for the X server's cookie"
+  numbers="$X_AUTH_DIR/display"
+  export XAUTHORITY="$X_AUTH_DIR/cookie"
+  write_cookie "$XAUTHORITY" || fail "no cookie for the X server"
+  Xvfb -displayfd 3 -auth "$XAUTHORITY" -noreset -screen 0 "${width}x${height}x24" -nolisten tcp \
+    3>"$numbers" >/dev/null 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 1 50); do
     n=$(head -n 1 "$numbers")
     [ -n "$n" ] && [ -e "/tmp/.X11-unix/X$n" ] && break
     sleep 0.1
   done
-  rm -f "$numbers"
   if [ -n "$n" ] && kill -0 "$XVFB_PID" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
     export DISPLAY=":$n"
     return 0
   fi
   fail "no X server could be started"
+}
+
+# Writes FILE, an authority file of one entry: a random MIT-MAGIC-COOKIE-1 for any
+# address and any display (family 65535, address and display number empty), which the
+# server takes at its start and every client finds for whatever display it opens.
+write_cookie() {
+  local name=MIT-MAGIC-COOKIE-1
+  { printf '\377\377\000\000\000\000\000\022%s\000\020' "$name"; head -c 16 /dev/urandom; } >"$1" &&
+    [ "$(stat -c %s "$1")" -eq 44 ]
 }
 
 # Starts the game; GAME_PID is set; its audio goes to OUTDIR/audio.raw.
@@ -52,6 +67,8 @@ cleanup() {
   [ -n "${GAME_PID:-}" ] && kill "$GAME_PID" 2>/dev/null
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
   wait 2>/dev/null
+  [ -n "${X_AUTH_DIR:-}" ] && rm -rf "$X_AUTH_DIR"
+  return 0
 }
 
 # The id of the game's window, waiting for it to appear.
@@ -168,6 +185,8 @@ kill_x() {
   kill "$XVFB_PID" 2>/dev/null
   wait "$XVFB_PID" 2>/dev/null
   XVFB_PID=
+  rm -rf "$X_AUTH_DIR"
+  X_AUTH_DIR=
 }
 
 # True when the last second of the recording FILE holds sound.

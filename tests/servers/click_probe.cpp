@@ -48,6 +48,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "click_probe: cannot write %s\n", argv[1]);
         return 2;
     }
+    // The tests read the log while it grows (when the song is two seconds in, where the
+    // clock stood at a fault): each line reaches the file as it is written, not a
+    // block of them at a time.
+    std::setvbuf(log, nullptr, _IOLBF, 0);
     if (!initSound()) {
         std::fprintf(stderr, "click_probe: no sound output\n");
         return 1;

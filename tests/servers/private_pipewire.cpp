@@ -60,6 +60,16 @@ int run(std::vector<std::string> args) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Writes TEXT to the file PATH, making its folder.
+bool writeFile(const fs::path& path, const std::string& text) {
+    std::error_code error;
+    fs::create_directories(path.parent_path(), error);
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (file == nullptr) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && written;
+}
+
 bool awaitPath(const std::string& path) {
     for (int i = 0; i < 500; ++i) {
         if (fs::exists(path)) return true;
@@ -107,7 +117,19 @@ bool startPipewire(std::string& why, bool withSessionManager) {
     setenv("XDG_STATE_HOME", (runtimeDir + "/state").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (runtimeDir + "/config").c_str(), 1);
     unsetenv("PIPEWIRE_RUNTIME_DIR");
-    unsetenv("PIPEWIRE_REMOTE");
+    // Clients reach this server by its path alone: by its socket's name, a client that
+    // finds no server there goes on to the machine's own place for one (/run/pipewire).
+    setenv("PIPEWIRE_REMOTE", (runtimeDir + "/pipewire-0").c_str(), 1);
+    // No device of the machine: the session manager would open the sound cards (and on
+    // a desktop take them from the desktop's own server); the test's sinks are the
+    // only sinks there are.
+    const fs::path lua = fs::path(runtimeDir) / "config/wireplumber";
+    if (!writeFile(lua / "main.lua.d/90-plk-no-devices.lua",
+                   "alsa_monitor.enabled = false\nv4l2_monitor.enabled = false\nlibcamera_monitor.enabled = false\n") ||
+        !writeFile(lua / "bluetooth.lua.d/90-plk-no-devices.lua", "bluez_monitor.enabled = false\n")) {
+        why = "the session manager's configuration could not be written";
+        return false;
+    }
     const std::string bus = runtimeDir + "/bus";
     setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + bus).c_str(), 1);
     busPid = spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=unix:path=" + bus}, "dbus.log");
@@ -196,7 +218,9 @@ void pointAtNoServer() {
     if (mkdtemp(name.data()) != nullptr) runtimeDir = name.data();
     setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
     unsetenv("PIPEWIRE_RUNTIME_DIR");
-    unsetenv("PIPEWIRE_REMOTE");
+    // A path where no server is: named by the socket's name alone, the output would go
+    // on to the machine's own place for one (/run/pipewire) and find any server there.
+    setenv("PIPEWIRE_REMOTE", (runtimeDir + "/pipewire-0").c_str(), 1);
 }
 
 bool createSink(const std::string& name) {

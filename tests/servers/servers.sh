@@ -46,6 +46,11 @@ servers_prepare() {
   export XDG_CACHE_HOME="$SERVERS_DIR/cache"
   mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_STATE_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$SERVERS_DIR/pulse"
   unset PIPEWIRE_REMOTE PIPEWIRE_RUNTIME_DIR PULSE_SINK PULSE_SOURCE SDL_AUDIODRIVER SDL_AUDIO_DRIVER
+  # Every client reaches the test's PipeWire by its path alone: named by its socket's
+  # name, a client that finds no server there goes on to the machine's own place for
+  # one (/run/pipewire), where a server of the system or of anyone else may answer.
+  # With no PipeWire started, the path leads nowhere.
+  export PIPEWIRE_REMOTE="$SERVERS_DIR/pipewire-0"
   # Clients never start a server of their own.
   printf 'autospawn = no\n' >"$SERVERS_DIR/client.conf"
   export PULSE_CLIENTCONFIG="$SERVERS_DIR/client.conf"
@@ -201,6 +206,64 @@ servers_record_stop() {
   kill "$SERVERS_RECORDER_PID" 2>/dev/null
   wait "$SERVERS_RECORDER_PID" 2>/dev/null
   return 0
+}
+
+# Runs PROGRAM ARGUMENTS... with every address it tries to connect() to noted in FILE
+# (tests/servers/connect_log.cpp, preloaded from the tools folder TOOLS). It replaces
+# the shell it runs in: start it in the background (servers_traced FILE PROGRAM... &),
+# and $! is the program itself, which can be waited for and ended.
+servers_traced() {
+  local file=$1 preload=$TOOLS/libconnect_log.so
+  shift
+  [ -f "$preload" ] || servers_fail "$preload was not built"
+  : >"$file"
+  # A sanitized program wants its runtime first among the libraries; the note-taker
+  # takes no memory of its own, so that order does not matter here.
+  LD_PRELOAD="$preload${LD_PRELOAD:+:$LD_PRELOAD}" PLK_CONNECT_LOG="$file" \
+    ASAN_OPTIONS="verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" exec "$@"
+}
+
+# Fails unless every address a program traced into FILE tried to reach is the test's
+# own: a socket in the servers' runtime folder, the test's X server (SOCKET, e.g.
+# /tmp/.X11-unix/X5, also in the abstract namespace), or the machine's system bus and
+# name service, which any program may ask. A try on anything else (the machine's
+# PipeWire place, a desktop's runtime folder, another display, a TCP port) would have
+# reached whatever answers there: WHAT names the program in the failure.
+servers_reached_only_own() {
+  local file=$1 what=$2 x_socket=${3:-} foreign
+  [ -s "$file" ] || servers_fail "no connection of $what was noted ($file is empty)"
+  foreign=$(sort -u "$file" | while read -r family address; do
+    case $family in
+      unix) case ${address#@} in
+        "$SERVERS_DIR"/* | /run/dbus/system_bus_socket | /var/run/dbus/system_bus_socket | /run/nscd/socket | /var/run/nscd/socket) continue ;;
+        "$x_socket") [ -n "$x_socket" ] && continue ;;
+      esac ;;
+      family) [ "$address" = 16 ] && continue ;;  # netlink: the kernel's own
+    esac
+    echo "$family $address"
+  done)
+  [ -z "$foreign" ] || servers_fail "$what tried to reach what is not the test's own:
+$foreign"
+  return 0
+}
+
+# The last whole line of the probe's log LOG ("MONOTONIC_NS POSITION"); false while it
+# has none. The probe may be half-way through writing the next line, and a line cut
+# short reads as an earlier time or a smaller position.
+servers_probe_now() {
+  local chunk
+  chunk=$(tail -c 256 "$1" 2>/dev/null; echo .)
+  chunk=${chunk%.}
+  [[ $chunk == *$'\n'* ]] || return 1
+  chunk=${chunk%$'\n'*}
+  echo "${chunk##*$'\n'}"
+}
+
+# True when the probe's log LOG says the song is past FRAME.
+servers_probe_past() {
+  local line
+  line=$(servers_probe_now "$1") || return 1
+  [ "${line#* }" -gt "$2" ]
 }
 
 # True when the last half second of the recording PREFIX.raw holds sound.

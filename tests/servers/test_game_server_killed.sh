@@ -1,42 +1,25 @@
 #!/usr/bin/env bash
 # The real game on a real sound server, in a virtual X server: the song starts, the
 # sound server is killed under it, and the game goes on running and still quits on
-# Escape with exit code 0.
+# Escape with exit code 0. All along, the game tries to reach no server but the test's
+# own: its X server, its sound servers, its session bus.
 #   test_game_server_killed.sh TOOLS_DIR GAME OUT pipewire|pulseaudio
 set -u
 TOOLS=$1
 GAME=$2
 OUT=$3/game_server_killed_$4
 CASE=$4
-HERE=$(dirname "$0")
-. "$HERE/../e2e/xsession.sh"
-. "$HERE/servers.sh"
-export SINK_RECORDER=$TOOLS/sink_recorder
-need Xvfb xdotool
-mkdir -p "$OUT"
-rm -f "$OUT"/*
-sanitizer_options "$GAME"
+. "$(dirname "$0")/game_session.sh"
 
 case $CASE in
   pipewire) servers_start_pipewire ;;
   pulseaudio) servers_start_pulseaudio ;;
   *) fail "no case $CASE" ;;
 esac
-# A game that hangs must not hold the test: it gets two seconds after SIGTERM, then
-# SIGKILL, before the X server goes.
-end_game_and_x() {
-  if [ -n "${GAME_PID:-}" ] && kill -0 "$GAME_PID" 2>/dev/null; then
-    kill "$GAME_PID" 2>/dev/null
-    for _ in $(seq 1 20); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$GAME_PID" 2>/dev/null
-  fi
-  cleanup
-}
-SERVERS_ON_EXIT=end_game_and_x
 start_x 1024 768  # with -noreset, as every test's X server
 servers_record_start "$OUT/sink"
 # No SDL_AUDIODRIVER (servers.sh unset it): the game picks its own output.
-"$GAME" >"$OUT/game.log" 2>&1 &
+servers_traced "$OUT/game.connects" "$GAME" >"$OUT/game.log" 2>&1 &
 GAME_PID=$!
 game_window >/dev/null || fail "the game showed no window: $(tail -n 3 "$OUT/game.log")"
 started=0
@@ -57,4 +40,5 @@ focus_game_within
 press_keys Escape
 expect_clean_exit "Escape after the $CASE server was killed"
 no_sanitizer_report "$OUT/game.log"
+servers_reached_only_own "$OUT/game.connects" "the game" "/tmp/.X11-unix/X${DISPLAY#:}"
 echo "servers game with the $CASE server killed: ok"

@@ -4,7 +4,8 @@
 # alone ends ("GAME OVER" about 31 s after the start press, by the song's clock, which
 # goes on silent where nothing plays), a press brings the title back, and Escape ends
 # the game with exit code 0 within a second. Where the sound can come back, it is
-# heard on the sink again.
+# heard on the sink again. All along, the game tries to reach no server but the test's
+# own.
 #   test_game_sound_faults.sh TOOLS_DIR GAME PLAYER ASSET_DIR OUT CASE
 #   CASE, at start-up: pipewire_no_session_manager (the session manager starts once
 #         the game plays), pipewire_silent_socket, pulseaudio_silent_socket,
@@ -18,16 +19,9 @@ PLAYER=$3
 ASSETS=$4
 OUT=$5/game_sound_faults_$6
 CASE=$6
-HERE=$(dirname "$0")
-. "$HERE/../e2e/xsession.sh"
-. "$HERE/servers.sh"
-export SINK_RECORDER=$TOOLS/sink_recorder
+. "$(dirname "$0")/game_session.sh"
 export SILENT_SOCKET=$TOOLS/silent_socket
-need Xvfb xdotool
 [ -x "$PLAYER" ] || fail "song_player was not built (it needs Xlib's headers, libx11-dev)"
-mkdir -p "$OUT"
-rm -f "$OUT"/*
-sanitizer_options "$GAME"
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
@@ -40,18 +34,6 @@ case $CASE in
   both_silent_sockets) servers_start_silent pipewire pulseaudio ;;
   *) fail "no case $CASE" ;;
 esac
-# A game that hangs must not hold the test: it gets two seconds after SIGTERM, then
-# SIGKILL, before the X server goes.
-end_game_and_x() {
-  [ -n "${PLAYER_PID:-}" ] && kill "$PLAYER_PID" 2>/dev/null
-  if [ -n "${GAME_PID:-}" ] && kill -0 "$GAME_PID" 2>/dev/null; then
-    kill "$GAME_PID" 2>/dev/null
-    for _ in $(seq 1 20); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$GAME_PID" 2>/dev/null
-  fi
-  cleanup
-}
-SERVERS_ON_EXIT=end_game_and_x
 start_x 1024 768
 
 # Sound on the sink: the recorder's last half second holds some, within SECONDS.
@@ -65,7 +47,7 @@ heard_within() {
 }
 
 launched=$(now_ms)
-"$GAME" >"$OUT/game.log" 2>&1 &
+servers_traced "$OUT/game.connects" "$GAME" >"$OUT/game.log" 2>&1 &
 GAME_PID=$!
 WINDOW_ID=$(game_window) || fail "the game showed no window: $(tail -n 3 "$OUT/game.log")"
 window_ms=$(($(now_ms) - launched))
@@ -131,5 +113,6 @@ quit_ms=$(($(now_ms) - pressed))
 note "Escape ended the game after $quit_ms ms with exit code $code"
 [ "$code" -eq 0 ] || fail "the game exited with $code ($CASE): $(tail -n 3 "$OUT/game.log")"
 no_sanitizer_report "$OUT/game.log"
+servers_reached_only_own "$OUT/game.connects" "the game" "/tmp/.X11-unix/X${DISPLAY#:}"
 servers_release
 echo "servers game sound faults $CASE: ok"

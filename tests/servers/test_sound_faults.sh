@@ -7,7 +7,8 @@
 # Where nothing plays the song goes on by the silent clock, at 44,100 frames a second,
 # to its end. When a sink plays again, the song goes on there in step with the clock
 # (median within +-2 ms, 5th and 95th percentiles within +-5 ms, as the timing tests):
-# every click from then on is heard on it.
+# every click from then on is heard on it. Before and after the fault, the probe tries
+# to reach no server but the test's own.
 #   test_sound_faults.sh TOOLS_DIR OUT CASE
 #   CASE: pipewire_sink_replaced pipewire_node_destroyed pipewire_stream_destroyed
 #         pulseaudio_sink_replaced pipewire_session_manager_restarted pipewire_killed
@@ -27,12 +28,15 @@ case $CASE in
   pulseaudio_*) servers_start_pulseaudio ;;
   *) servers_fail "no case $CASE" ;;
 esac
-"$TOOLS/click_probe" "$OUT/probe.log" $SECONDS_LONG >"$OUT/probe.out" 2>&1 &
+# Every address the probe tries to reach is noted: after a fault, an output that went on
+# to a server that is not the test's would go on playing there.
+servers_traced "$OUT/probe.connects" "$TOOLS/click_probe" "$OUT/probe.log" $SECONDS_LONG >"$OUT/probe.out" 2>&1 &
 PROBE=$!
 SERVERS_PIDS="$PROBE $SERVERS_PIDS"
 # Two seconds into the song by the game's own clock.
-servers_wait 15 sh -c "tail -n 1 '$OUT/probe.log' | awk 'END { exit !(\$2 > 88200) }'" ||
+servers_wait 15 servers_probe_past "$OUT/probe.log" 88200 ||
   servers_fail "the song did not start: $(cat "$OUT/probe.out")"
+kill -0 "$PROBE" 2>/dev/null || servers_fail "the probe had ended before the fault: $(cat "$OUT/probe.out")"
 
 case $CASE in
   *_sink_replaced) servers_replace_sink ;;
@@ -45,7 +49,7 @@ case $CASE in
   *_killed) servers_kill ;;
 esac
 # The probe's own clock at the fault: its last line then.
-fault_at=$(tail -n 1 "$OUT/probe.log" | cut -d' ' -f1)
+fault_at=$(servers_probe_now "$OUT/probe.log" | cut -d' ' -f1)
 case $CASE in
   *_killed | *_session_manager_restarted) ;;
   *) servers_record_start "$OUT/new_sink" ;;
@@ -59,9 +63,10 @@ wait "$PROBE"
 code=$?
 cat "$OUT/probe.out"
 [ "$code" -eq 0 ] || servers_fail "the probe exited with $code after the fault ($CASE)"
+servers_reached_only_own "$OUT/probe.connects" "the probe"
 awk 'NR > 1 && $2 < previous { print "backwards at line " NR ": " previous " -> " $2; bad = 1 } { previous = $2 } END { exit bad }' \
   "$OUT/probe.log" || servers_fail "the heard position went backwards ($CASE)"
-last=$(tail -n 1 "$OUT/probe.log" | cut -d' ' -f1)
+last=$(servers_probe_now "$OUT/probe.log" | cut -d' ' -f1)
 [ "$last" -gt $((fault_at + 1000000000)) ] || servers_fail "the probe stopped asking for the position at the fault ($CASE)"
 grep -q "the track ended" "$OUT/probe.out" || servers_fail "the song did not go on to its end ($CASE)"
 case $CASE in

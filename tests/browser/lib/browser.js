@@ -6,6 +6,7 @@
 const { execFileSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
+const test = require('node:test');
 const { chromium } = require('playwright-core');
 const { serve } = require('../../../scripts/web-serve.js');
 
@@ -48,6 +49,23 @@ function serveFolder(folder) {
   });
 }
 
+// For a test file: chromium started and `folder` served before its first test, both
+// closed after its last. The returned session's `browser` and `url` are set by then.
+function browserSession(folder) {
+  const session = { browser: null, url: null };
+  let site = null;
+  test.before(async () => {
+    session.browser = await launch();
+    site = await serveFolder(folder);
+    session.url = site.url;
+  });
+  test.after(async () => {
+    if (session.browser) await session.browser.close();
+    if (site) await site.close();
+  });
+  return session;
+}
+
 // Installed before the page's own scripts: every node connected to a context's
 // destination goes through a tap, an AudioWorklet that passes the sound on unchanged
 // and tells the page, by context frame, where the first sound began (above 0.002),
@@ -56,18 +74,22 @@ function serveFolder(folder) {
 function tapScript() {
   const processor = `
     class PlkTap extends AudioWorkletProcessor {
-      constructor() { super(); this.quiet = 1e9; this.onsets = []; this.sounding = 0; this.frames = 0; this.peak = 0; this.first = -1; }
+      constructor() { super(); this.quiet = 1e9; this.onsets = []; this.sounding = 0; this.frames = 0; this.peak = 0; this.first = -1; this.next = -1; }
       process(inputs, outputs) {
         const input = inputs[0] && inputs[0][0];
         const out = outputs[0][0];
+        // A quantum told by the frame of the one before (currentFrame repeats on a busy
+        // machine) is the next one all the same.
+        const start = this.next >= 0 ? Math.max(currentFrame, this.next) : currentFrame;
+        this.next = start + out.length;
         for (let i = 0; i < out.length; ++i) {
           const v = input ? input[i] : 0;
           out[i] = v;
           const a = Math.abs(v);
           if (a > this.peak) this.peak = a;
-          if (a > 0.002 && this.first < 0) this.first = currentFrame + i;
+          if (a > 0.002 && this.first < 0) this.first = start + i;
           if (a > 0.05) {
-            if (this.quiet >= 441) this.onsets.push(currentFrame + i);
+            if (this.quiet >= 441) this.onsets.push(start + i);
             this.quiet = 0;
             ++this.sounding;
           } else {
@@ -76,7 +98,7 @@ function tapScript() {
         }
         this.frames += out.length;
         if (this.frames >= 2048) {
-          this.port.postMessage({ at: currentFrame + out.length, onsets: this.onsets, sounding: this.sounding, frames: this.frames, peak: this.peak, first: this.first });
+          this.port.postMessage({ at: start + out.length, onsets: this.onsets, sounding: this.sounding, frames: this.frames, peak: this.peak, first: this.first });
           this.onsets = []; this.sounding = 0; this.frames = 0; this.peak = 0;
         }
         return true;
@@ -131,19 +153,21 @@ async function openPage(browser, url, { tap = false, viewport = { width: 1280, h
   return { page, errors };
 }
 
-// The canvas's pixels now: { width, height, data } with data a Buffer of RGBA bytes.
-async function canvasPixels(page) {
-  const shot = await page.evaluate(() => {
+// The canvas's pixels now: { width, height, data } with data a Buffer of RGBA bytes; of
+// its top `rows` rows only when given (a small read, quick on a busy machine).
+async function canvasPixels(page, rows = 0) {
+  const shot = await page.evaluate((rows) => {
     const canvas = document.getElementById('plk-canvas');
+    const height = rows > 0 ? Math.min(rows, canvas.height) : canvas.height;
     const copy = document.createElement('canvas');
     copy.width = canvas.width;
-    copy.height = canvas.height;
+    copy.height = height;
     copy.getContext('2d').drawImage(canvas, 0, 0);
-    const data = copy.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const data = copy.getContext('2d').getImageData(0, 0, canvas.width, height).data;
     let text = '';
     for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-    return { width: canvas.width, height: canvas.height, data: btoa(text) };
-  });
+    return { width: canvas.width, height, data: btoa(text) };
+  }, rows);
   return { width: shot.width, height: shot.height, data: Buffer.from(shot.data, 'base64') };
 }
 
@@ -178,6 +202,6 @@ function presentCounterScript(keep) {
 }
 
 module.exports = {
-  top, siteFolder, probeFolder, launch, serveFolder, openPage, tapScript, canvasPixels, pixelsAtPresent,
+  top, siteFolder, probeFolder, launch, serveFolder, browserSession, openPage, tapScript, canvasPixels, pixelsAtPresent,
   presentCounterScript,
 };

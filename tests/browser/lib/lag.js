@@ -47,13 +47,17 @@ function crossing(readings, frame) {
   return p1 === p0 ? t1 : t0 + ((frame - p0) / (p1 - p0)) * (t1 - t0);
 }
 
+// How many of the timestamps nearest to a frame tell when it is heard.
+const NearStamps = 5;
+
 // When context frame `frame` is heard, in performance ms, by the context's own output
-// timeline: the timestamp [contextTime s, performanceTime ms] taken nearest to it.
+// timeline: through the timestamps [contextTime s, performanceTime ms] taken nearest to
+// it, each read along the timeline and the median taken, so that one stamp taken late (a
+// device callback that came late on a busy machine) does not move the reference.
 function heardAt(stamps, frame, sampleRate) {
   const seconds = frame / sampleRate;
-  let best = null;
-  for (const s of stamps) if (!best || Math.abs(s[0] - seconds) < Math.abs(best[0] - seconds)) best = s;
-  return best ? best[1] + (seconds - best[0]) * 1000 : NaN;
+  const near = [...stamps].sort((x, y) => Math.abs(x[0] - seconds) - Math.abs(y[0] - seconds)).slice(0, NearStamps);
+  return quantile(near.map((s) => s[1] + (seconds - s[0]) * 1000).sort((x, y) => x - y), 0.5);
 }
 
 // The figures of one run. `gathered`: readings [[ms, frame]] of the clock, stamps
