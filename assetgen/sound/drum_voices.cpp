@@ -13,7 +13,7 @@ namespace plk::gen {
 namespace {
 
 constexpr double kickLength = 0.45;   // seconds rendered per kick
-constexpr double kickLevel = 0.41;
+constexpr double kickLevel = 0.33;  // its peaks are the backing's highest for the least loudness
 constexpr double kickLowHz = 57.0;    // where the sweep settles: over the bass's lowest roots
 constexpr double kickSweepHz = 120.0; // how far above it the sweep starts
 constexpr double kickSweepTau = 0.035;  // seconds

@@ -99,10 +99,11 @@ int main(int argc, char** argv) {
     }
     std::printf("assetgen_sound: master %.2f -> %.2f LUFS, compression to %.1f dB; backing clipped over %.1f%% of "
                 "the song, limited to %.1f dB (%.1f%% under -1 dB); melody given to %.1f dB (%.1f%% under -1 dB); "
-                "bus to %.1f dB (%.1f%% under -1 dB); %d encodings, codec trim to %.1f dB, gain %.2f dB\n",
+                "bus to %.1f dB (%.1f%% under -1 dB); the backing limited over 1 dB on %.1f%% of the song; %d encodings, codec trim to %.1f dB, gain %.2f dB\n",
                 master.loudnessBefore, master.loudnessAfter, master.deepestCompression, 100.0 * master.clippedShare,
                 master.deepestLimiting, 100.0 * master.limitedShare, master.deepestMelodyGive,
-                100.0 * master.melodyGivenShare, master.deepestBusLimiting, 100.0 * master.busLimitedShare, encodings,
+                100.0 * master.melodyGivenShare, master.deepestBusLimiting, 100.0 * master.busLimitedShare,
+                100.0 * master.backingLimitedShare, encodings,
                 deepestTrim, dbfs(gain));
     std::printf("assetgen_sound: main %zu bytes, peak %.2f dBFS, rms %.2f dBFS\n", mainBytes.size(),
                 dbfs(mainCheck.peak), dbfs(mainCheck.rms));

@@ -29,7 +29,7 @@ namespace {
 constexpr double lowCutHz = 57.0;        // centre of the 40-80 Hz cut
 constexpr double lowCutQ = 0.7;
 constexpr double lowCutDb = -2.5;
-constexpr double warmthHz = 150.0;        // the bass's harmonics and the kick's body
+constexpr double warmthHz = 140.0;        // the bass's harmonics and the kick's body
 constexpr double warmthQ = 1.4;
 constexpr double warmthDb = 2.5;
 constexpr double biteHz = 1700.0;         // the pad's and the lead's bite, which the
@@ -205,6 +205,11 @@ MasterFigures masterSong(SongRender& song) {
     limitingFigures(limit, figures.limitedShare, figures.deepestLimiting);
     limitingFigures(give, figures.melodyGivenShare, figures.deepestMelodyGive);
     limitingFigures(bus, figures.busLimitedShare, figures.deepestBusLimiting);
+    // What the alternate mix hears of the limiting: both gains on the backing at once.
+    std::vector<float> onBacking(n);
+    for (std::size_t i = 0; i < n; ++i) onBacking[i] = limit[i] * bus[i];
+    double deepestOnBacking = 0.0;
+    limitingFigures(onBacking, figures.backingLimitedShare, deepestOnBacking);
     song.shared = std::move(backing);
     song.melody = std::move(melody);
     return figures;

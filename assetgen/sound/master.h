@@ -26,6 +26,7 @@ struct MasterFigures {
     double melodyGivenShare = 0.0;   // share of the song where they are cut more than 1 dB
     double deepestBusLimiting = 0.0; // dB, the bus limiter's largest cut
     double busLimitedShare = 0.0;    // share of the song where it cuts more than 1 dB
+    double backingLimitedShare = 0.0; // share where the backing's limiter and the bus together cut more than 1 dB
 };
 
 // Masters both stems of the song in place.

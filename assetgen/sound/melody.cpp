@@ -17,13 +17,15 @@ namespace plk::gen {
 
 namespace {
 
-constexpr double leadLevel = 0.75;
+constexpr double leadLevel = 0.6;
 constexpr double octaveLevel = 0.3;     // the doubling an octave up in the final hooks
 constexpr int climaxStep = 37 * 16;     // from bar 37 on
-constexpr double climaxLift = 2.0;      // +6 dB: the final hooks' lead over their fuller backing
+constexpr double climaxLift = 1.6;      // +4.1 dB: the final hooks' lead over their fuller backing
 constexpr double leadTau = 0.045;       // seconds: the pluck's decay
-constexpr double leadHold = 0.012;      // seconds the strike rings at full level before it decays
-constexpr double leadSustain = 0.2;     // the level the note holds after its strike (-14 dB)
+constexpr double leadHold = 0.004;      // seconds the strike rings at full level before it decays: a short
+                                        // peak, so the strike cuts through without a long one to limit
+constexpr double leadSustain = 0.3;     // the level the note holds after its strike (-10.5 dB): the note
+                                        // carries on its body rather than its peak
 constexpr double longestNote = 0.8;     // seconds a note may hold before the next
 constexpr double noteGap = 0.02;        // seconds of quiet before the next note, so its strike stands clear
 constexpr double releaseSeconds = 0.03; // the fade at the end of a note

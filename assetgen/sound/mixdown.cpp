@@ -1,8 +1,10 @@
 // Mixing the stems: the drums' hits are rounded off, the kick ducks the bass and the
 // pad (in both mixes alike), the pad dips where the lead sings, the drums' and pad's
-// sends share one room, the breaks, builds and verses sit a little lower than the
-// hooks and the final hooks' drums and bass higher (their pad and arpeggio are fuller
-// already, and the lead rises over them), the first two milliseconds fade in and the
+// sends share one room, the pad and arpeggio carry the body of the backing, the
+// intro opens low and builds, the breaks sit well under the hooks, the builds and
+// verses a little lower than the hooks and the final hooks' drums and bass higher
+// (their pad and arpeggio are fuller already, and the lead rises over them), the
+// ending a step under them, the first two milliseconds fade in and the
 // last second and a half fade out, a limiter holds down the strongest kick-and-bass
 // peaks and the lead's strikes are rounded off.
 #include "assetgen/sound/mixdown.h"
@@ -36,11 +38,16 @@ constexpr float drumCeiling = 0.5f;  // stem units: and never reach this
 constexpr double padCarveHz = 1000.0;  // centre of the dip in the pad under the lead
 constexpr double padCarveQ = 0.7;
 constexpr double padCarveDb = -6.0;
-constexpr double breakLevelDb = -2.0;      // the breaks against the hooks
+constexpr double breakLevelDb = -7.0;      // the breaks against the hooks, so the song breathes between them
 constexpr double buildLevelDb = -1.5;      // the builds' rolls and risers, which would otherwise outshout the hooks
-constexpr double verseLevelDb = -1.0;      // the verses' backing, a step under the hooks it leads to
+constexpr double verseLevelDb = -2.0;      // the verses' backing, a step under the hooks it leads to
 constexpr double finaleLevelDb = 4.0;      // the final hooks' drums and bass against the verses, so the song builds
 constexpr double finaleHarmonyDb = -3.0;   // the final hooks' pad and arpeggio, which are fuller already
+constexpr double harmonyLevelDb = 2.3;     // the pad and arpeggio against the kit: loudness from density, not peaks
+constexpr double outroLevelDb = -2.0;      // the ending after the final hooks, a step down as the song closes
+constexpr int outroFirstBar = 44;
+constexpr double introDipDb = -4.0;        // the first bar under the bars of the intro after it,
+constexpr int introBars = 4;               // which rise back to their level one bar at a time
 constexpr double sectionGlideSeconds = 0.1;
 constexpr double sharedRelease = 0.08;  // seconds
 
@@ -96,18 +103,25 @@ std::vector<float> sectionLevels(double finaleDb) {
     const float finaleGain = static_cast<float>(std::pow(10.0, finaleDb / 20.0));
     const float buildGain = static_cast<float>(std::pow(10.0, buildLevelDb / 20.0));
     const float verseGain = static_cast<float>(std::pow(10.0, verseLevelDb / 20.0));
+    const float outroGain = static_cast<float>(std::pow(10.0, outroLevelDb / 20.0));
     auto targetOf = [&](int bar) {
         const ScoreBar& score = scoreBars()[bar];
+        if (bar >= outroFirstBar) return outroGain;
         const bool light = score.drums == DrumStyle::Half || score.drums == DrumStyle::Light;
         if (light && score.melody[0] == '\0') return breakGain;
         if (score.drums == DrumStyle::Build) return buildGain;
         if (score.harmony == HarmonyStyle::PadCall) return verseGain;
         return score.drums == DrumStyle::Drive || score.drums == DrumStyle::Surge ? finaleGain : 1.0f;
     };
+    // The intro opens under its own level and builds to it over its first bars.
+    auto levelOf = [&](int bar) {
+        const double dip = bar < introBars ? introDipDb * (introBars - bar) / introBars : 0.0;
+        return targetOf(bar) * static_cast<float>(std::pow(10.0, dip / 20.0));
+    };
     const int glide = static_cast<int>(sectionGlideSeconds * sampleRate);
     const int barFrames = stepsPerBar * stepFrames;
     for (int bar = 0; bar < songBars; ++bar) {
-        const float here = targetOf(bar), next = bar + 1 < songBars ? targetOf(bar + 1) : here;
+        const float here = levelOf(bar), next = bar + 1 < songBars ? levelOf(bar + 1) : here;
         const int start = bar * barFrames, glideFrom = start + barFrames - glide;
         for (int i = start; i < start + barFrames; ++i) {
             const float x = i < glideFrom ? 0.0f : static_cast<float>(i - glideFrom) / glide;
@@ -135,7 +149,9 @@ SongRender renderSong() {
     song.shared.assign(songFrames, 0.0f);
     std::vector<float> send(songFrames, 0.0f);
     const std::vector<float> beatLevel = sectionLevels(finaleLevelDb);
-    const std::vector<float> harmonyLevel = sectionLevels(finaleHarmonyDb);
+    std::vector<float> harmonyLevel = sectionLevels(finaleHarmonyDb);
+    const float harmonyGain = static_cast<float>(std::pow(10.0, harmonyLevelDb / 20.0));
+    for (float& g : harmonyLevel) g *= harmonyGain;
     for (int i = 0; i < songFrames; ++i) {
         const float h = duck[i] * harmonyLevel[i];
         song.shared[i] = beatLevel[i] * (drums[i] + duck[i] * bass[i]) + h * harmony[i];

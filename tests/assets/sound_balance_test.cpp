@@ -11,16 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "assetgen/common/loudness.h"
 #include "tests/assets/band_levels.h"
 #include "tests/assets/decoded_song.h"
+#include "tests/assets/sound_bars.h"
 
 namespace {
 
 using plk::test::bandLevelDb;
 using plk::test::thirdOctaveCentre;
-
-constexpr long barFrames = 16L * plk::test::songStepFrames;
 
 class SongBalance : public plk::test::DecodedSong {
 protected:
@@ -83,31 +81,13 @@ INSTANTIATE_TEST_SUITE_P(
         BandCase{"PresenceFillsFrom1250To2000Hz", {1250.0, 1600.0, 2000.0}, {1000.0, 2500.0}, 3.0, 3.0}),
     [](const ::testing::TestParamInfo<BandCase>& info) { return std::string(info.param.name); });
 
-// The short-term loudness of each bar of the main mix: a three-second window centred
-// on the bar, as the loudness picture reads it.
-std::vector<double> barLoudness(const std::vector<float>& mix) {
-    const std::vector<double> weighted = plk::gen::kWeighted(mix, 44100.0);
-    const long window = static_cast<long>(plk::gen::shortTermSeconds * 44100.0);
-    std::vector<double> bars;
-    for (long from = 0; from + barFrames <= static_cast<long>(mix.size()); from += barFrames) {
-        const long middle = from + barFrames / 2;
-        bars.push_back(plk::gen::spanLoudness(weighted, middle - window / 2, middle + window / 2));
-    }
-    return bars;
-}
-
 TEST_F(SongBalance, TheLastSectionStandsOverTheFirstVerse) {
-    const std::vector<double> bars = barLoudness(*main_);
+    // The short-term loudness of each bar, as the loudness picture reads it.
+    const std::vector<double> bars = plk::test::barLoudness(*main_);
     ASSERT_EQ(bars.size(), 46u);
     const double verse = *std::max_element(bars.begin() + 8, bars.begin() + 12);
     const double finale = *std::max_element(bars.begin() + 36, bars.begin() + 44);
-    std::string line;
-    for (std::size_t b = 0; b < bars.size(); ++b) {
-        char cell[40];
-        std::snprintf(cell, sizeof cell, " %zu:%.1f", b, bars[b]);
-        line += cell;
-    }
-    std::printf("short-term loudness by bar (LUFS):%s\n", line.c_str());
+    std::printf("short-term loudness by bar (LUFS): %s\n", plk::test::barLoudnessLine(bars).c_str());
     std::printf("loudest bar: first verse (8-11) %.2f LUFS, last section (36-43) %.2f LUFS, %+.2f LU\n", verse, finale,
                 finale - verse);
     EXPECT_GE(finale - verse, 1.0) << "the song does not build to its end";
