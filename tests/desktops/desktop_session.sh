@@ -16,6 +16,7 @@
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 note() { echo "desktops: $*"; }
+. "$(dirname "${BASH_SOURCE[0]}")/../e2e/letterbox.sh"
 
 need() {
   for tool in "$@"; do
@@ -265,15 +266,6 @@ brightness() {
 is_dark() { awk -v b="$1" 'BEGIN{exit !(b < 0.002)}'; }
 is_lit() { awk -v b="$1" 'BEGIN{exit !(b > 0.02)}'; }
 
-# Where the 16:9 picture must be in a client area of ww x wh: fx, fy, fw, fh (relative).
-picture_in_client() {
-  if [ $((ww * 144)) -le $((wh * 256)) ]; then
-    fw=$ww; fh=$((ww * 144 / 256)); fx=0; fy=$(((wh - fh) / 2))
-  else
-    fh=$wh; fw=$((wh * 256 / 144)); fy=0; fx=$(((ww - fw) / 2))
-  fi
-}
-
 # The picture fills the 16:9 part of the game's window and the rest is black: the
 # animation band (frame-buffer rows 8 to 135) is lit at its left and right ends and
 # in its middle, and each bar wider than a pixel is black. A picture drawn at its own
@@ -294,19 +286,7 @@ expect_letterbox() {
     b=$(brightness "$name" "${part#* }" "$band_y" "$edge" "$band_h")
     is_lit "$b" || fail "$name: the picture's ${part%% *} end at ${fw}x${fh}+${fx}+${fy} of the ${ww}x${wh} window is dark ($b)"
   done
-  if [ "$fy" -gt 1 ]; then
-    b=$(brightness "$name" "$wx" "$wy" "$ww" $((fy - 1)))
-    is_dark "$b" || fail "$name: the bar above the picture is not black ($b)"
-    b=$(brightness "$name" "$wx" $((wy + fy + fh + 1)) "$ww" $((wh - fy - fh - 1)))
-    is_dark "$b" || fail "$name: the bar below the picture is not black ($b)"
-  fi
-  if [ "$fx" -gt 1 ]; then
-    b=$(brightness "$name" "$wx" "$wy" $((fx - 1)) "$wh")
-    is_dark "$b" || fail "$name: the bar left of the picture is not black ($b)"
-    b=$(brightness "$name" $((wx + fx + fw + 1)) "$wy" $((ww - fx - fw - 1)) "$wh")
-    is_dark "$b" || fail "$name: the bar right of the picture is not black ($b)"
-  fi
-  note "$name: the ${ww}x${wh} window shows the picture at ${fw}x${fh}+${fx}+${fy} with black bars"
+  expect_black_bars "$name"
 }
 
 # True when the last second of the game's recording holds sound.

@@ -10,6 +10,7 @@ OUT=$2/tiling_window_manager
 mkdir -p "$OUT"
 rm -f "$OUT"/*.png "$OUT/audio.raw"
 . "$(dirname "$0")/xsession.sh"
+. "$(dirname "$0")/letterbox.sh"
 need Xvfb xdotool xwininfo import convert i3 i3-msg display
 sanitizer_options "$GAME"
 trap 'cleanup; [ -n "${OTHER_PID:-}" ] && kill "$OTHER_PID" 2>/dev/null; [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null' EXIT
@@ -37,15 +38,6 @@ client_area() {
     /Width:/{print "ww=" $2} /Height:/{print "wh=" $2}')"
 }
 
-# Where the 16:9 picture must be in a client area of ww x wh: fx, fy, fw, fh (relative).
-picture_in_client() {
-  if [ $((ww * 144)) -le $((wh * 256)) ]; then
-    fw=$ww; fh=$((ww * 144 / 256)); fx=0; fy=$(((wh - fh) / 2))
-  else
-    fh=$wh; fw=$((wh * 256 / 144)); fy=0; fx=$(((ww - fw) / 2))
-  fi
-}
-
 # The picture lights its animation band (frame-buffer rows 8 to 135), the bars around
 # it are black: a picture stretched over the whole client area lights the bars.
 expect_letterbox() {
@@ -54,19 +46,7 @@ expect_letterbox() {
   picture_in_client
   b=$(brightness "${name}_band" $((wx + fx)) $((wy + fy + fh * 8 / 144)) "$fw" $((fh * 128 / 144)))
   is_lit "$b" || fail "$name: the picture at ${fw}x${fh}+${fx}+${fy} of the ${ww}x${wh} window is dark ($b)"
-  if [ "$fy" -gt 1 ]; then
-    b=$(brightness "${name}_top" "$wx" "$wy" "$ww" $((fy - 1)))
-    is_dark "$b" || fail "$name: the bar above the picture is not black ($b)"
-    b=$(brightness "${name}_bottom" "$wx" $((wy + fy + fh + 1)) "$ww" $((wh - fy - fh - 1)))
-    is_dark "$b" || fail "$name: the bar below the picture is not black ($b)"
-  fi
-  if [ "$fx" -gt 1 ]; then
-    b=$(brightness "${name}_left" "$wx" "$wy" $((fx - 1)) "$wh")
-    is_dark "$b" || fail "$name: the bar left of the picture is not black ($b)"
-    b=$(brightness "${name}_right" $((wx + fx + fw + 1)) "$wy" $((ww - fx - fw - 1)) "$wh")
-    is_dark "$b" || fail "$name: the bar right of the picture is not black ($b)"
-  fi
-  note "$name: the ${ww}x${wh} window shows the picture at ${fw}x${fh}+${fx}+${fy} with black bars"
+  expect_black_bars "$name"
 }
 
 # Waits until the game's window has the size "W H", then for the game to take it in.
