@@ -7,7 +7,9 @@
 //
 // The test: the window is asked to be restored. A maximise the window manager
 // undoes gives back the size the game asked for, after the window was seen at another
-// size: that was the player's box. A window manager that tiles the window keeps its
+// size (since the maximise, or a moment before it: a window manager may send the
+// grown size before it says the window is maximised, and a busy game may read the two
+// in passes of its queue a frame apart): that was the player's box. A window manager that tiles the window keeps its
 // tile's size, and so does one that maximised without changing the size at all: once
 // MaximiseJudgedWithinMs pass without the size coming back, the maximise was the window
 // manager's, and the window stays a window, letterboxed in the size it has. The time
@@ -20,6 +22,7 @@
 namespace plk {
 
 constexpr std::int64_t MaximiseJudgedWithinMs = 1500;  // the restore's size must be back by then, ms
+constexpr std::int64_t SizeBeforeMaximiseMs = 500;     // a size seen this long before a maximise counts for it, ms
 
 enum class MaximiseOrigin {
     Undecided,      // still waiting for the restore to show
@@ -29,20 +32,20 @@ enum class MaximiseOrigin {
 
 // A maximise being judged.
 struct MaximiseWatch {
-    bool watching = false;      // a maximise was seen and the window asked to be restored
-    std::int64_t sinceMs = 0;   // when, on the caller's clock
-    bool leftAskedSize = false; // since then the window was seen at a size other than the asked one
+    bool watching = false;       // a maximise was seen and the window asked to be restored
+    std::int64_t sinceMs = 0;    // when, on the caller's clock
+    bool leftAskedSize = false;  // the window was seen at a size other than the asked one
+    bool sawOtherSize = false;   // the window was ever seen at another size (watched or not)
+    std::int64_t otherSizeAtMs = 0;  // when it was last seen so
 };
 
-// A maximise was seen and the restore asked for at nowMs; sawOtherSize: the window was
-// seen at another size than the asked one in the same pass of the event queue, before
-// the maximise itself (the size may come first). Called by the SDL window's event
-// drain (maximise_origin.cpp).
-void watchMaximise(MaximiseWatch& watch, std::int64_t nowMs, bool sawOtherSize);
-// A size the window was seen at: a resize event, or its real size; what it sees before
-// a maximise is forgotten when the maximise is watched. Called by the SDL window's
-// event drain (maximise_origin.cpp).
-void seeWindowSize(MaximiseWatch& watch, int width, int height, int askedWidth, int askedHeight);
+// A maximise was seen and the restore asked for at nowMs; another size seen within
+// SizeBeforeMaximiseMs before it counts as seen since. Called by the SDL window's
+// event drain.
+void watchMaximise(MaximiseWatch& watch, std::int64_t nowMs);
+// A size the window was seen at, at nowMs: a resize event, or its real size. Called by
+// the SDL window's event drain.
+void seeWindowSize(MaximiseWatch& watch, std::int64_t nowMs, int width, int height, int askedWidth, int askedHeight);
 // Judges the maximise at nowMs from the size the window really has now; a verdict
 // other than Undecided ends the watch. Undecided when nothing is watched. Called by
 // the SDL window's event drain at the end of each pass (maximise_origin.cpp).

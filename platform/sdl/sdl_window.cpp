@@ -21,7 +21,6 @@ bool managerSetsSize = false;      // the window manager refused to give the siz
 bool undoPending = false;          // a resize was undone; not yet seen to take effect
 Uint64 undoneAt = 0;               // when, SDL_GetTicks64
 MaximiseWatch maximise;            // a maximise of the framed window being judged
-bool drainSawOtherSize = false;    // this pass of the queue resized the window off its asked size
 SDL_Cursor* arrowCursor = nullptr; // the standard arrow, while the window is open
 int examinedWidth = 0;             // the primary desktop as examineDesktops read it, pixels
 int examinedHeight = 0;
@@ -71,7 +70,7 @@ void currentClientSize(int& width, int& height) {
 void maximiseSeen() {
     if (maximise.watching) return;  // the restore already asked for answers this one too
     SDL_RestoreWindow(mainWindow);
-    watchMaximise(maximise, static_cast<std::int64_t>(SDL_GetTicks64()), drainSawOtherSize);
+    watchMaximise(maximise, static_cast<std::int64_t>(SDL_GetTicks64()));
 }
 
 // At the end of a pass of the queue: true when the maximise being judged was the
@@ -102,8 +101,8 @@ int windowEvent(const SDL_WindowEvent& event) {
             if ((mainWindowFlags & BorderlessBit) == 0) maximiseSeen();
             return DispatchedMessage;
         case SDL_WINDOWEVENT_RESIZED:
-            if (event.data1 != mainWindowWidth || event.data2 != mainWindowHeight) drainSawOtherSize = true;
-            seeWindowSize(maximise, event.data1, event.data2, mainWindowWidth, mainWindowHeight);
+            seeWindowSize(maximise, static_cast<std::int64_t>(SDL_GetTicks64()), event.data1, event.data2,
+                          mainWindowWidth, mainWindowHeight);
             // Only a maximise may change the window's size: a drag of its edge is undone,
             // unless the window manager has shown that it sets the size itself, or a
             // maximise is being judged, or a Wayland compositor gives the size.
@@ -172,7 +171,7 @@ int openWindow(int number, int x, int y, int width, int height, const char* titl
     mainWindowFlags = flags;
     mainWindowWidth = width;
     mainWindowHeight = height;
-    managerSetsSize = undoPending = drainSawOtherSize = false;
+    managerSetsSize = undoPending = false;
     maximise = MaximiseWatch{};
     sdlApplyWindowIcon(mainWindow);
     arrowCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
@@ -189,7 +188,7 @@ void closeWindow(int number) {
     mainWindow = nullptr;
     mainWindowFlags = 0;
     mainWindowWidth = mainWindowHeight = 0;
-    managerSetsSize = undoPending = drainSawOtherSize = false;
+    managerSetsSize = undoPending = false;
     maximise = MaximiseWatch{};
     SDL_PumpEvents();
     SDL_FilterEvents(keepOtherWindowsEvents, &id);
@@ -214,7 +213,6 @@ int nextWindowEvent() {
         sdlWatchSoundOutput();
         checkUndoneResize();
         const bool playersMaximise = maximiseWasThePlayers();
-        drainSawOtherSize = false;
         return playersMaximise ? WindowMaximiseEvent : 0;
     }
     switch (event.type) {

@@ -1,5 +1,5 @@
 // Whose maximise it is: the player's box (the restore gives the asked size back after
-// the window was seen at another) or the window manager's (the size stays, or never
+// the window was seen at another, since the maximise or a moment before it) or the window manager's (the size stays, or never
 // changed), told from made-up events in the orders window managers send them.
 #include <gtest/gtest.h>
 
@@ -13,23 +13,22 @@ namespace {
 constexpr int AskedW = 768;  // the window's own size, as the game opened it
 constexpr int AskedH = 432;
 
-// One thing the event drain does: a maximise seen (with or without another size seen
-// before it in the same pass), a size seen while judging, or a judgement at the end
-// of a pass from the window's real size, with the verdict expected.
+// One thing the event drain does: a maximise seen, a size seen (a resize event; its
+// time matters only before a maximise), or a judgement at the end of a pass from the
+// window's real size, with the verdict expected.
 struct Step {
     enum Kind { Maximised, Size, Judge } kind;
     std::int64_t atMs;
     int width, height;
-    bool sawOtherSize;  // Maximised: a resize off the asked size came first in that pass
     MaximiseOrigin expected;  // Judge
 };
 
-Step maximised(std::int64_t atMs, bool sawOtherSize = false) {
-    return {Step::Maximised, atMs, 0, 0, sawOtherSize, MaximiseOrigin::Undecided};
+Step maximised(std::int64_t atMs) { return {Step::Maximised, atMs, 0, 0, MaximiseOrigin::Undecided}; }
+Step size(int width, int height, std::int64_t atMs = 0) {
+    return {Step::Size, atMs, width, height, MaximiseOrigin::Undecided};
 }
-Step size(int width, int height) { return {Step::Size, 0, width, height, false, MaximiseOrigin::Undecided}; }
 Step judge(std::int64_t atMs, int width, int height, MaximiseOrigin expected) {
-    return {Step::Judge, atMs, width, height, false, expected};
+    return {Step::Judge, atMs, width, height, expected};
 }
 
 struct Case {
@@ -50,13 +49,16 @@ constexpr auto Undecided = MaximiseOrigin::Undecided;
 constexpr auto Players = MaximiseOrigin::PlayersBox;
 constexpr auto Manager = MaximiseOrigin::WindowManager;
 constexpr std::int64_t Limit = MaximiseJudgedWithinMs;
+constexpr std::int64_t Before = SizeBeforeMaximiseMs;
 
 TEST(MaximiseOrigin, TheRestoreTellsThePlayersBoxFromTheWindowManagers) {
     const Case cases[] = {
         {"the box on a stacking window manager: maximised, grown, restored at once",
          {maximised(0), size(1280, 697), judge(2, 1280, 697, Undecided), judge(18, AskedW, AskedH, Players)}},
         {"the grown size came in the same pass before the maximise itself",
-         {maximised(0, true), judge(1, AskedW, AskedH, Players)}},
+         {size(1280, 697, 0), maximised(0), judge(1, AskedW, AskedH, Players)}},
+        {"the grown size read a pass before the maximise, and the game's undo of it taken at once",
+         {size(1280, 697, 84), judge(85, AskedW, AskedH, Undecided), maximised(101), judge(102, AskedW, AskedH, Players)}},
         {"restored late, within the limit",
          {maximised(0), size(1280, 697), judge(Limit - 1, AskedW, AskedH, Players)}},
         {"a tiled window keeps its tile through the restore",
@@ -76,9 +78,11 @@ TEST(MaximiseOrigin, TheRestoreTellsThePlayersBoxFromTheWindowManagers) {
          {maximised(0), size(1280, 697), judge(20, 800, 600, Undecided), judge(Limit, 800, 600, Manager)}},
         {"nothing watched, nothing judged",
          {size(1280, 697), judge(0, AskedW, AskedH, Undecided), judge(Limit * 2, 1280, 697, Undecided)}},
-        {"a size seen before the watch does not count for it",
-         {size(1280, 697), maximised(100), judge(101, AskedW, AskedH, Undecided),
-          judge(100 + Limit, AskedW, AskedH, Manager)}},
+        {"a size seen longer before the maximise does not count for it",
+         {size(1280, 697, 100), maximised(101 + Before), judge(102 + Before, AskedW, AskedH, Undecided),
+          judge(101 + Before + Limit, AskedW, AskedH, Manager)}},
+        {"a size seen just within the moment before counts",
+         {size(1280, 697, 100), maximised(100 + Before), judge(101 + Before, AskedW, AskedH, Players)}},
         {"a verdict ends the watch: the next maximise starts afresh",
          {maximised(0), size(1280, 697), judge(5, AskedW, AskedH, Players), judge(6, AskedW, AskedH, Undecided),
           maximised(3000), judge(3001, AskedW, AskedH, Undecided), size(1280, 1024),
@@ -93,8 +97,8 @@ TEST(MaximiseOrigin, TheRestoreTellsThePlayersBoxFromTheWindowManagers) {
         for (const Step& step : c.steps) {
             ++stepNumber;
             switch (step.kind) {
-                case Step::Maximised: watchMaximise(watch, step.atMs, step.sawOtherSize); break;
-                case Step::Size: seeWindowSize(watch, step.width, step.height, AskedW, AskedH); break;
+                case Step::Maximised: watchMaximise(watch, step.atMs); break;
+                case Step::Size: seeWindowSize(watch, step.atMs, step.width, step.height, AskedW, AskedH); break;
                 case Step::Judge: {
                     const MaximiseOrigin origin = judgeMaximise(watch, step.atMs, step.width, step.height, AskedW, AskedH);
                     EXPECT_EQ(origin, step.expected)
