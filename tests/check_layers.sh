@@ -46,8 +46,10 @@ breach "game code includes a platform library" "$(includes "$libraries" "${game[
 breach "game code includes a backend's or an output's own header" \
   "$(includes 'platform/(sdl|headless|web|sound/pipewire|sound/pulseaudio)/' "${game[@]}")"
 
+# At the platform's top only what every service shares: its types, and the thread a
+# service decodes ahead on.
 strays=$(find platform -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) |
-  grep -vE '^platform/(types\.h|(display|sound|input)/[^/]+|sound/(pipewire|pulseaudio)/[^/]+|(sdl|headless|web)/[^/]+)$' | sort)
+  grep -vE '^platform/((types|detached_task)\.h|(display|sound|input)/[^/]+|sound/(pipewire|pulseaudio)/[^/]+|(sdl|headless|web)/[^/]+)$' | sort)
 breach "platform code outside the service, backend and output folders" "$strays"
 
 mapfile -t platform_files < <(sources_in -r platform)

@@ -3,11 +3,10 @@
 #include <future>
 #include <memory>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/detached_task.h"
 #include "platform/display/image.h"
 #include "platform/display/surfaces.h"
 
@@ -55,18 +54,6 @@ Decoded decodeOnWorker(const unsigned char* data, std::size_t length, int pieceW
     return decoded;
 }
 
-// Starts the decode on a thread of its own; false when no thread can be had, the task
-// then not run. Not std::async: where its thread cannot be made, some libraries' async
-// waits in its own clean-up for the result that thread would have given, for ever.
-bool startDecodeWorker(const std::shared_ptr<std::packaged_task<Decoded()>>& task) {
-    try {
-        std::thread([task] { (*task)(); }).detach();
-        return true;
-    } catch (const std::system_error&) {
-        return false;
-    }
-}
-
 }  // namespace
 
 void prefetchImage(const unsigned char* data, std::size_t length) { prefetchImagePieces(data, length, 0, 0); }
@@ -80,7 +67,7 @@ void prefetchImagePieces(const unsigned char* data, std::size_t length, int piec
         [=] { return decodeOnWorker(data, length, pieceWidth, pieceHeight); });
     std::future<Decoded> result = task->get_future();
     // No thread to be had: loadImage decodes it when it comes.
-    if (!startDecodeWorker(task)) return;
+    if (!startDetachedTask(task)) return;
     prefetches.push_back(Prefetch{data, length, std::move(result)});
 }
 

@@ -10,11 +10,10 @@
 #include <memory>
 #include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/detached_task.h"
 #include "platform/sound/heard_clock.h"
 #include "platform/sound/heard_delay.h"
 #include "platform/sound/silent_clock.h"
@@ -316,18 +315,6 @@ void collectIfFinished(MixerSound& sound) {
     adoptDecoded(sound, sound.decoding.get());
 }
 
-// Starts the decode on a thread of its own; false when no thread can be had, the task
-// then not run. Not std::async: where its thread cannot be made, some libraries' async
-// waits in its own clean-up for the result that thread would have given, for ever.
-bool startDecodeWorker(const std::shared_ptr<std::packaged_task<DecodedSound()>>& task) {
-    try {
-        std::thread([task] { (*task)(); }).detach();
-        return true;
-    } catch (const std::system_error&) {
-        return false;
-    }
-}
-
 DecodedSound decodeOnWorker(const std::vector<unsigned char>& stream) {
     DecodedSound decoded;
     const DecodeGate gate = decodeGate.load();
@@ -375,7 +362,7 @@ SoundHandle loadSound(const unsigned char* data, std::size_t length) {
     auto task = std::make_shared<std::packaged_task<DecodedSound()>>(
         [stream = std::move(bytes)] { return decodeOnWorker(stream); });
     sound.decoding = task->get_future();
-    if (!startDecodeWorker(task)) {  // no thread to be had: decode here
+    if (!startDetachedTask(task)) {  // no thread to be had: decode here
         (*task)();
         DecodedSound decoded = sound.decoding.get();
         if (decoded.samples.empty() || decoded.rate <= 0) return 0;
